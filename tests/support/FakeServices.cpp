@@ -1,0 +1,53 @@
+#include "FakeServices.h"
+
+void FakeMessageBox::Show(QWidget* owner, const QString& caption, const QString& text) {
+    shown.push_back({owner, caption, text});
+}
+
+std::optional<QString> FakeFileDialog::Ask(QWidget*, const FileDialogRequest& request) {
+    asked.push_back(request);
+    if (answers.empty()) return std::nullopt;
+    std::optional<QString> answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+QDateTime FakeClock::NowUtc() const {
+    QDateTime current = now;
+    now = now.addSecs(step);
+    return current;
+}
+
+int FakeProfile::GetInt(const QString& section, const QString& name, int defaultValue) const {
+    auto it = values.find({section, name});
+    if (it == values.end()) return defaultValue;
+    bool ok = false;
+    int value = it->toInt(&ok);
+    return ok ? value : 0;
+}
+
+bool FakeProfile::WriteInt(const QString& section, const QString& name, int value) {
+    if (failWrites) return false;
+    values[{section, name}] = QString::number(value);
+    return true;
+}
+
+QString FakeProfile::GetString(const QString& section, const QString& name,
+                               const QString& defaultValue) const {
+    return values.value({section, name}, defaultValue);
+}
+
+bool FakeProfile::WriteString(const QString& section, const QString& name, const QString& value) {
+    if (failWrites) return false;
+    values[{section, name}] = value;
+    return true;
+}
+
+ProcessOutcome FakeProcessLauncher::Run(QWidget*, const ProcessRequest& request) {
+    requests.push_back(request);
+    if (onRun) onRun(request);
+    if (outcomes.empty()) return {true, 0};
+    auto outcome = outcomes.front();
+    outcomes.pop_front();
+    return outcome;
+}
