@@ -7,8 +7,9 @@ void FakeMessageBox::Show(QWidget* owner, const QString& caption, const QString&
 std::optional<QString> FakeFileDialog::Ask(QWidget*, const FileDialogRequest& request) {
     asked.push_back(request);
     if (answers.empty()) return std::nullopt;
-    std::optional<QString> answer = std::move(answers.front());
+    const QString answer = answers.front();
     answers.pop_front();
+    if (answer.isNull()) return std::nullopt;
     return answer;
 }
 

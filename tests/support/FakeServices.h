@@ -26,10 +26,10 @@ public:
 class FakeFileDialog : public FileDialogService {
 public:
     std::optional<QString> Ask(QWidget* owner, const FileDialogRequest& request) override;
-    void Choose(const QString& path) { answers.push_back(path); }
-    void Cancel() { answers.push_back(std::nullopt); }
+    void Choose(const QString& path) { answers.push_back(path.isNull() ? QString("") : path); }
+    void Cancel() { answers.push_back(QString()); }
 
-    std::deque<std::optional<QString>> answers;  // an empty queue answers with a cancel
+    std::deque<QString> answers;  // a null entry, or an empty queue, answers with a cancel
     std::vector<FileDialogRequest> asked;
 };
 
