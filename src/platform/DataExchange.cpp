@@ -1,0 +1,36 @@
+#include "DataExchange.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+
+#include "ControlObject.h"
+#include "Dialog.h"
+
+void DataExchange::Text(int id, QString& value) {
+    if (m_saving)
+        value = m_dialog.ControlText(id);
+    else
+        m_dialog.SetControlText(id, value);
+}
+
+void DataExchange::Check(int id, int& value) {
+    auto* box = m_dialog.ControlAs<QCheckBox>(id);
+    if (!box) return;
+    if (m_saving)
+        value = box->isChecked() ? 1 : 0;
+    else
+        box->setChecked(value == 1);
+}
+
+void DataExchange::ComboIndex(int id, int& value) {
+    auto* combo = m_dialog.ControlAs<QComboBox>(id);
+    if (!combo) return;
+    if (m_saving)
+        value = combo->currentIndex();
+    else
+        combo->setCurrentIndex(value);
+}
+
+void DataExchange::Control(int id, ControlObject& object) {
+    if (!object.IsAttached()) object.Attach(m_dialog.Control(id));
+}

@@ -1,0 +1,437 @@
+#include "Dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+
+#include "CommandError.h"
+#include "DialogUnits.h"
+#include "OwnerDrawButton.h"
+#include "ResourceBitmaps.h"
+
+namespace {
+
+QWidget* s_mainWindow = nullptr;
+
+bool IsTabStop(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Static:
+        case ControlKind::StaticBitmap:
+        case ControlKind::GroupBox:
+            return false;
+        default:
+            return true;
+    }
+}
+
+Qt::WindowFlags FlagsFor(unsigned styles) {
+    Qt::WindowFlags flags = (styles & DS_APPWINDOW) ? Qt::Window : Qt::Dialog;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (styles & DS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (styles & DS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (styles & DS_CONTEXTHELP) flags |= Qt::WindowContextHelpButtonHint;
+    return flags;
+}
+
+}  // namespace
+
+Dialog::Dialog(const DialogTemplate& dialogTemplate, Services& services, QWidget* parent,
+               const MenuTemplate* menu)
+    : QDialog(parent ? parent : s_mainWindow, FlagsFor(dialogTemplate.styles)),
+      m_template(dialogTemplate),
+      m_menuTemplate(menu),
+      m_services(services) {
+    setWindowTitle(m_template.caption);
+}
+
+Dialog::~Dialog() {
+    if (s_mainWindow == this) s_mainWindow = nullptr;
+}
+
+QString Dialog::AppName() { return QCoreApplication::applicationName(); }
+
+void Dialog::SetMainWindow(QWidget* window) { s_mainWindow = window; }
+
+QWidget* Dialog::MainWindow() { return s_mainWindow; }
+
+void Dialog::Create() {
+    if (m_created) return;
+    m_created = true;
+    BuildControls();
+    bool focusFirst = true;
+    RunGuarded([&] { focusFirst = OnInitDialog(); });
+    if (focusFirst) FocusFirstTabStop();
+}
+
+int Dialog::DoModal() {
+    Create();
+    m_ending = false;
+    return exec();
+}
+
+void Dialog::EndDialog(int result) {
+    m_ending = true;
+    QDialog::done(result);
+}
+
+bool Dialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() { EndDialog(IDCANCEL); }
+
+void Dialog::accept() {
+    RunGuarded([this] { OnOK(); });
+}
+
+void Dialog::reject() {
+    RunGuarded([this] { OnCancel(); });
+}
+
+// ---- building ----
+
+void Dialog::BuildControls() {
+    const QFont font = DialogFont(m_template.fontFace, m_template.fontPointSize);
+    setFont(font);
+    const DialogUnits units(font);
+
+    int top = 0;
+    if (m_menuTemplate) {
+        BuildMenuBar(*m_menuTemplate);
+        top = m_menuBar->sizeHint().height();
+        m_menuBar->setGeometry(0, 0, units.ToPixelsX(m_template.width), top);
+    }
+    m_client = new QWidget(this);
+    m_client->setGeometry(0, top, units.ToPixelsX(m_template.width),
+                          units.ToPixelsY(m_template.height));
+    m_client->installEventFilter(this);
+    setFixedSize(m_client->width(), top + m_client->height());
+
+    QWidget* previousTabStop = nullptr;
+    std::vector<QWidget*> groupBoxes;
+    for (const ControlTemplate& control : m_template.controls) {
+        QWidget* widget = BuildControl(control);
+        widget->setGeometry(units.ToPixels(control.x, control.y, control.width, control.height));
+        if (control.kind == ControlKind::DropDownList)
+            widget->resize(widget->width(), widget->sizeHint().height());
+        widget->setEnabled(!(control.styles & CS_DISABLED));
+        widget->setVisible(!(control.styles & CS_HIDDEN));
+        if (control.kind == ControlKind::GroupBox) groupBoxes.push_back(widget);
+        if (control.id != IDC_STATIC) m_controls.insert(control.id, widget);
+
+        if (IsTabStop(control.kind)) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            m_tabStops.push_back(widget);
+            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        } else {
+            widget->setFocusPolicy(Qt::NoFocus);
+        }
+        ConnectNotifications(widget, control);
+    }
+    // A group box frames the controls around it; it must not paint over them.
+    for (QWidget* box : groupBoxes) box->lower();
+
+    BuildWindowMenu();
+}
+
+QWidget* Dialog::BuildControl(const ControlTemplate& control) {
+    switch (control.kind) {
+        case ControlKind::Edit:
+            return new QLineEdit(control.text, m_client);
+        case ControlKind::Static:
+            return new QLabel(control.text, m_client);
+        case ControlKind::StaticBitmap: {
+            auto* label = new QLabel(m_client);
+            const QPixmap bitmap = LoadResourceBitmap(control.resourceId);
+            if (!bitmap.isNull()) label->setPixmap(bitmap);
+            return label;
+        }
+        case ControlKind::PushButton:
+        case ControlKind::OwnerDrawButton: {
+            QPushButton* button = control.kind == ControlKind::OwnerDrawButton
+                                      ? new OwnerDrawButton(m_client)
+                                      : new QPushButton(control.text, m_client);
+            button->setAutoDefault(false);
+            button->setDefault(control.styles & CS_DEFAULT_BUTTON);
+            return button;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(control.text, m_client);
+        case ControlKind::DropDownList: {
+            auto* combo = new QComboBox(m_client);
+            combo->addItems(control.items);
+            combo->setCurrentIndex(-1);
+            return combo;
+        }
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(m_client);
+            if (control.styles & CS_NO_SELECTION) list->setSelectionMode(QAbstractItemView::NoSelection);
+            list->setVerticalScrollBarPolicy((control.styles & CS_VSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                           : Qt::ScrollBarAlwaysOff);
+            list->setHorizontalScrollBarPolicy((control.styles & CS_HSCROLL) ? Qt::ScrollBarAsNeeded
+                                                                             : Qt::ScrollBarAlwaysOff);
+            if (!(control.styles & CS_BORDER)) list->setFrameShape(QFrame::NoFrame);
+            return list;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(control.text, m_client);
+    }
+    return new QWidget(m_client);
+}
+
+void Dialog::ConnectNotifications(QWidget* widget, const ControlTemplate& control) {
+    const int id = control.id;
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        connect(button, &QAbstractButton::clicked, this, [this, id] {
+            if (InDataExchange()) return;
+            RunGuarded([this, id] {
+                if (Dispatch(id, Notification::Clicked)) return;
+                if (id == IDOK) OnOK();
+                if (id == IDCANCEL) OnCancel();
+            });
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        connect(edit, &QLineEdit::textChanged, this, [this, id] {
+            if (InDataExchange()) return;
+            RunGuarded([this, id] {
+                Dispatch(id, Notification::EditUpdate);
+                Dispatch(id, Notification::EditChange);
+            });
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        connect(combo, &QComboBox::activated, this, [this, id] {
+            if (InDataExchange()) return;
+            RunGuarded([this, id] { Dispatch(id, Notification::SelectionChange); });
+        });
+    }
+}
+
+void Dialog::BuildMenuBar(const MenuTemplate& menu) {
+    m_menuBar = new QMenuBar(this);
+    m_menuBar->setNativeMenuBar(false);
+    for (const MenuItemTemplate& popup : menu.popups) {
+        QMenu* qmenu = m_menuBar->addMenu(popup.text);
+        for (const MenuItemTemplate& item : popup.items) {
+            if (item.flags & MF_SEPARATOR) {
+                qmenu->addSeparator();
+                continue;
+            }
+            QAction* action = qmenu->addAction(item.text);
+            action->setData(item.id);
+            action->setEnabled(!(item.flags & MF_GRAYED));
+            const int id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        }
+    }
+}
+
+void Dialog::BuildWindowMenu() {
+    if (!(m_template.styles & DS_SYSMENU)) return;
+    m_windowMenu = new QMenu(this);
+    const auto addDefault = [this](int id, const QString& text) {
+        QAction* action = m_windowMenu->addAction(text);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { ExecuteWindowMenuCommand(id); });
+    };
+    if (m_template.styles & DS_MINIMIZEBOX) addDefault(SC_MINIMIZE, tr("Свернуть"));
+    addDefault(SC_CLOSE, tr("Закрыть"));
+    // The keyboard way to the window menu, as on the platform this program came from.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
+    connect(shortcut, &QShortcut::activated, this,
+            [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+}
+
+void Dialog::AppendWindowMenuSeparator() {
+    if (m_windowMenu) m_windowMenu->addSeparator();
+}
+
+void Dialog::AppendWindowMenuItem(int id, const QString& text) {
+    if (!m_windowMenu) return;
+    QAction* action = m_windowMenu->addAction(text);
+    action->setData(id);
+    connect(action, &QAction::triggered, this, [this, id] { ExecuteWindowMenuCommand(id); });
+}
+
+void Dialog::ShowWindowMenu(const QPoint& globalPos) {
+    if (m_windowMenu) m_windowMenu->popup(globalPos);
+}
+
+void Dialog::FocusFirstTabStop() {
+    for (QWidget* widget : m_tabStops) {
+        if (widget->isEnabled() && !widget->isHidden()) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// ---- controls by id ----
+
+QWidget* Dialog::Control(int id) const { return m_controls.value(id, nullptr); }
+
+void Dialog::EnableControl(int id, bool enable) {
+    if (QWidget* widget = Control(id)) widget->setEnabled(enable);
+}
+
+bool Dialog::IsControlEnabled(int id) const {
+    QWidget* widget = Control(id);
+    return widget && widget->isEnabled();
+}
+
+void Dialog::ShowControl(int id, bool show) {
+    if (QWidget* widget = Control(id)) widget->setVisible(show);
+}
+
+bool Dialog::IsControlVisible(int id) const {
+    QWidget* widget = Control(id);
+    return widget && !widget->isHidden();
+}
+
+QString Dialog::ControlText(int id) const {
+    QWidget* widget = Control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
+    return {};
+}
+
+void Dialog::SetControlText(int id, const QString& text) {
+    QWidget* widget = Control(id);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+        edit->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        button->setText(text);
+    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+        label->setText(text);
+    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
+        box->setTitle(text);
+    }
+}
+
+bool Dialog::UpdateData(bool saveAndValidate) {
+    ++m_exchangeDepth;
+    DataExchange exchange(*this, saveAndValidate);
+    DoDataExchange(exchange);
+    --m_exchangeDepth;
+    return true;
+}
+
+// ---- commands ----
+
+bool Dialog::Dispatch(int id, Notification notification) {
+    for (const RawBinding& binding : m_bindings) {
+        if (binding.id == id && binding.notification == notification && binding.handler) {
+            binding.handler();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Dialog::CommandEnabled(int id) {
+    CommandUI ui{id, true};
+    for (const RawBinding& binding : m_bindings) {
+        if (binding.id == id && binding.notification == Notification::CommandEnable &&
+            binding.enableCheck) {
+            binding.enableCheck(ui);
+            break;
+        }
+    }
+    return ui.enabled;
+}
+
+void Dialog::ExecuteCommand(int id) {
+    RunGuarded([this, id] {
+        if (!CommandEnabled(id)) return;
+        if (Dispatch(id, Notification::Command)) return;
+        if (id == ID_APP_EXIT) close();
+    });
+}
+
+void Dialog::ExecuteWindowMenuCommand(int id) {
+    RunGuarded([this, id] {
+        if (Dispatch(id, Notification::WindowMenuCommand)) return;
+        if (id == SC_CLOSE) close();
+        if (id == SC_MINIMIZE) showMinimized();
+    });
+}
+
+void Dialog::ShowMessage(const QString& text) { m_services.messageBox.Show(this, AppName(), text); }
+
+void Dialog::RunGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const CommandError& error) {
+        ShowMessage(error.Text());
+    } catch (const std::exception& error) {
+        ShowMessage(tr("Команда прервана из-за внутренней ошибки: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+}
+
+// ---- keyboard and closing ----
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && event->key() == Qt::Key_Escape) {
+        reject();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && isAncestorOf(focused)) {
+            if (focused->isEnabled()) focused->click();
+            return;
+        }
+        for (const ControlTemplate& control : m_template.controls) {
+            if (control.styles & CS_DEFAULT_BUTTON) {
+                auto* button = qobject_cast<QPushButton*>(Control(control.id));
+                if (button && button->isEnabled() && !button->isHidden()) button->click();
+                return;
+            }
+        }
+        accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Dialog::closeEvent(QCloseEvent* event) {
+    if (m_ending || !isVisible()) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    reject();
+}
+
+bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::ContextMenu) {
+        auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+        // Only the dialog's free area opens the window menu; controls keep their own.
+        if (!m_client->childAt(menuEvent->pos()) ||
+            qobject_cast<QGroupBox*>(m_client->childAt(menuEvent->pos()))) {
+            ShowWindowMenu(menuEvent->globalPos());
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

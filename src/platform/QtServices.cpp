@@ -1,0 +1,103 @@
+#include "QtServices.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QSettings>
+#include <QThread>
+
+void QtMessageBox::Show(QWidget* owner, const QString& caption, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+QString QtFilterFromDialogFilter(const QString& filter) {
+    const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
+    QStringList entries;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        // Qt reads the patterns from the parentheses; keep the dialog's own pattern there.
+        if (!description.contains(parts[i + 1])) description += QStringLiteral(" (%1)").arg(parts[i + 1]);
+        entries << description;
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+std::optional<QString> QtFileDialog::Ask(QWidget* owner, const FileDialogRequest& request) {
+    QFileDialog dialog(owner);
+    dialog.setNameFilter(QtFilterFromDialogFilter(request.filter));
+    QString suffix = request.defaultExtension;
+    suffix.remove(QStringLiteral("*.")).remove(QLatin1Char('.'));
+    dialog.setDefaultSuffix(suffix);
+    if (request.kind == FileDialogKind::Open) {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                               : QFileDialog::AnyFile);
+    } else {
+        // Saving names a new file or, after the user agrees, replaces an existing one.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    }
+    if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+void QtWaitCursor::Begin() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ++m_depth;
+}
+
+void QtWaitCursor::Restore() {
+    // Shows the wait cursor again after a box or a dialog may have changed it.
+    if (m_depth > 0) QApplication::changeOverrideCursor(Qt::WaitCursor);
+}
+
+void QtWaitCursor::End() {
+    if (m_depth == 0) return;
+    --m_depth;
+    QApplication::restoreOverrideCursor();
+}
+
+QDateTime QtClock::NowUtc() const { return QDateTime::currentDateTimeUtc(); }
+
+void QtSleep::Sleep(int milliseconds) { QThread::msleep(static_cast<unsigned long>(milliseconds)); }
+
+namespace {
+
+QSettings Profile() {
+    return QSettings(QStringLiteral("Vostar"), QCoreApplication::applicationName());
+}
+
+QString Key(const QString& section, const QString& name) { return section + QLatin1Char('/') + name; }
+
+}  // namespace
+
+int QtProfile::GetInt(const QString& section, const QString& name, int defaultValue) const {
+    const QVariant value = Profile().value(Key(section, name));
+    if (!value.isValid()) return defaultValue;
+    bool ok = false;
+    const int number = value.toInt(&ok);
+    return ok ? number : 0;
+}
+
+bool QtProfile::WriteInt(const QString& section, const QString& name, int value) {
+    QSettings settings = Profile();
+    settings.setValue(Key(section, name), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString QtProfile::GetString(const QString& section, const QString& name,
+                             const QString& defaultValue) const {
+    return Profile().value(Key(section, name), defaultValue).toString();
+}
+
+bool QtProfile::WriteString(const QString& section, const QString& name, const QString& value) {
+    QSettings settings = Profile();
+    settings.setValue(Key(section, name), value);
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+std::optional<unsigned> QtOsVersion::PlatformId() const { return VER_PLATFORM_WIN32_NT; }

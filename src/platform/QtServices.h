@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Services.h"
+
+// The program's implementations of the platform services (the process launcher lives with
+// the programmer console, which it shows).
+
+class QtMessageBox : public MessageBoxService {
+public:
+    void Show(QWidget* owner, const QString& caption, const QString& text) override;
+};
+
+class QtFileDialog : public FileDialogService {
+public:
+    std::optional<QString> Ask(QWidget* owner, const FileDialogRequest& request) override;
+};
+
+class QtWaitCursor : public WaitCursorService {
+public:
+    void Begin() override;
+    void Restore() override;
+    void End() override;
+
+private:
+    int m_depth = 0;
+};
+
+class QtClock : public ClockService {
+public:
+    QDateTime NowUtc() const override;
+};
+
+class QtSleep : public SleepService {
+public:
+    void Sleep(int milliseconds) override;
+};
+
+// QSettings under the organisation "Vostar" and the application's name; sections are groups.
+class QtProfile : public ProfileService {
+public:
+    int GetInt(const QString& section, const QString& name, int defaultValue) const override;
+    bool WriteInt(const QString& section, const QString& name, int value) override;
+    QString GetString(const QString& section, const QString& name,
+                      const QString& defaultValue) const override;
+    bool WriteString(const QString& section, const QString& name, const QString& value) override;
+};
+
+// This platform is of the NT-like class.
+class QtOsVersion : public OsVersionService {
+public:
+    std::optional<unsigned> PlatformId() const override;
+};
+
+// Turns the filter of a file dialog ("description|pattern|...") into Qt's form.
+QString QtFilterFromDialogFilter(const QString& filter);
