@@ -1,0 +1,39 @@
+#include "programmer/ExitCodes.h"
+
+#include "platform/MessageSink.h"
+
+std::optional<QString> ExitCodeLine(std::uint32_t exitCode) {
+    switch (exitCode) {
+        case 0:
+            return std::nullopt;
+        case 10:
+            return QStringLiteral("ВНИМАНИЕ: Память не была стерта или верификация не прошла.");
+        case 30:
+            return QStringLiteral("ОШИБКА: Микропроцессор контроллера не опознан.");
+        case 40:
+            return QStringLiteral("ОШИБКА: Невозможно подключиться к программатору/контроллеру.");
+        case 50:
+            return QStringLiteral("ОШИБКА: Невозможно считать/создать файл!");
+        case 70:
+            return QStringLiteral("ОШИБКА: Неверная команда или номер LPT-порта.");
+        default:
+            return QStringLiteral("ОШИБКА: программатор завершил работу с кодом %1.").arg(exitCode);
+    }
+}
+
+void ReportExitCode(MessageSink& sink, std::uint32_t exitCode) {
+    if (const auto line = ExitCodeLine(exitCode)) sink.AppendMessage(*line);
+}
+
+void ReportStartFailure(MessageSink& sink) {
+    sink.AppendMessage(QStringLiteral("ОШИБКА: не удалось запустить программатор."));
+}
+
+bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome) {
+    if (!outcome.started) {
+        ReportStartFailure(sink);
+        return false;
+    }
+    ReportExitCode(sink, outcome.exitCode);
+    return outcome.exitCode == 0;
+}

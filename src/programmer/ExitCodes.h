@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+#include "platform/Services.h"
+
+class MessageSink;
+
+// The line that tells the user why a run failed; nothing for 0. Every non-zero code has a line,
+// so no failure passes unseen.
+std::optional<QString> ExitCodeLine(std::uint32_t exitCode);
+
+// Appends the line for a non-zero exit code; appends nothing for 0.
+void ReportExitCode(MessageSink& sink, std::uint32_t exitCode);
+
+// Appends the line for a programmer that could not be started.
+void ReportStartFailure(MessageSink& sink);
+
+// Reports a failed run (not started, or a non-zero exit code); true when the run succeeded.
+bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome);
