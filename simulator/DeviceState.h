@@ -1,0 +1,51 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "FuseAssignments.h"
+#include "MemoryImage.h"
+#include "PartData.h"
+
+// The simulated controller: its memories and fuse bytes, and the rules by which
+// programming changes them.
+class DeviceState {
+public:
+    explicit DeviceState(const PartData& part);  // a new device
+
+    const PartData& Part() const { return *m_part; }
+    std::uint8_t FuseByteValue(FuseByte byte) const { return m_fuses[Index(byte)]; }
+    void SetFuseByte(FuseByte byte, std::uint8_t value);  // unused bits stay 1
+    std::uint8_t Field(const FuseFieldInfo& field) const;
+
+    bool FlashAndEepromWriteLocked() const { return !(Lock() & m_part->lb1Mask); }
+    bool FlashAndEepromReadLocked() const { return !(Lock() & m_part->lb2Mask); }
+
+    // Flash and lock byte to all ones; the EEPROM too unless EESAVE is programmed.
+    void ChipErase();
+    // Fuse fields are written as given; no field reaches SPIEN. A lock field is applied only
+    // when it asks for no 1 where the device holds a 0: lock bits are erased by a chip erase.
+    void WriteFields(const std::vector<FuseAssignment>& assignments);
+    // Flash programming only clears bits: the image is ANDed into what the flash holds.
+    void WriteFlash(const MemoryImage& image);
+    void WriteEeprom(const MemoryImage& image);
+    void SetLockMode(int mode);  // 1 programs LB1, 2 programs LB1 and LB2
+
+    // What a read returns: the memory, or all ones while LB2 is programmed.
+    std::vector<std::uint8_t> ReadFlash() const { return Readable(flash); }
+    std::vector<std::uint8_t> ReadEeprom() const { return Readable(eeprom); }
+
+    bool operator==(const DeviceState& other) const;
+
+    std::vector<std::uint8_t> flash;
+    std::vector<std::uint8_t> eeprom;
+
+private:
+    static std::size_t Index(FuseByte byte) { return static_cast<std::size_t>(byte); }
+    std::uint8_t Lock() const { return m_fuses[Index(FuseByte::Lock)]; }
+    std::vector<std::uint8_t> Readable(const std::vector<std::uint8_t>& memory) const;
+
+    const PartData* m_part;
+    std::array<std::uint8_t, kFuseByteCount> m_fuses;
+};

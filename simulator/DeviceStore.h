@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "DeviceState.h"
+#include "FaultSettings.h"
+
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The simulated controller's state on disk: one directory holding the device image and
+// the armed faults. Opening the store locks it for the lifetime of the object, so runs
+// never interleave; every save replaces a whole file by rename, so a run that is killed
+// leaves the previous state intact.
+class DeviceStore {
+public:
+    // AVRSIM_DEVICE, or "avrsim-device" in the current directory.
+    static std::filesystem::path DefaultDirectory();
+
+    DeviceStore(std::filesystem::path directory, const PartData& part);  // StoreError
+    ~DeviceStore();
+    DeviceStore(const DeviceStore&) = delete;
+    DeviceStore& operator=(const DeviceStore&) = delete;
+
+    const std::filesystem::path& Directory() const { return m_directory; }
+
+    DeviceState LoadDevice() const;  // a new device when none is stored yet
+    void SaveDevice(const DeviceState& device);
+    FaultSettings LoadFaults() const;  // no faults when none are stored yet
+    void SaveFaults(const FaultSettings& faults);
+
+private:
+    std::filesystem::path DeviceFile() const { return m_directory / "device.bin"; }
+    std::filesystem::path FaultsFile() const { return m_directory / "faults.txt"; }
+
+    std::filesystem::path m_directory;
+    const PartData& m_part;
+    int m_lockFd = -1;
+};

@@ -1,0 +1,50 @@
+#include "FaultSettings.h"
+
+#include <sstream>
+
+std::string FormatFaultSettings(const FaultSettings& settings) {
+    std::ostringstream out;
+    out << "fault ";
+    switch (settings.kind) {
+        case FaultSettings::Kind::None:
+            out << "none";
+            break;
+        case FaultSettings::Kind::Connect:
+            out << "connect";
+            break;
+        case FaultSettings::Kind::Chip:
+            out << "chip";
+            break;
+        case FaultSettings::Kind::Exit:
+            out << "exit " << settings.exitCode << " runs " << settings.runs << " skip "
+                << settings.skip;
+            break;
+    }
+    out << "\ndelay " << settings.delayMs << "\n";
+    return out.str();
+}
+
+FaultSettings ParseFaultSettings(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    FaultSettings settings;
+    std::string word, kind;
+    if (!(in >> word >> kind) || word != "fault") throw FaultSettingsError("no fault line");
+    if (kind == "connect") {
+        settings.kind = FaultSettings::Kind::Connect;
+    } else if (kind == "chip") {
+        settings.kind = FaultSettings::Kind::Chip;
+    } else if (kind == "exit") {
+        std::string runsWord, skipWord;
+        settings.kind = FaultSettings::Kind::Exit;
+        if (!(in >> settings.exitCode >> runsWord >> settings.runs >> skipWord >> settings.skip) ||
+            runsWord != "runs" || skipWord != "skip") {
+            throw FaultSettingsError("malformed exit fault");
+        }
+    } else if (kind != "none") {
+        throw FaultSettingsError("unknown fault '" + kind + "'");
+    }
+    if (!(in >> word >> settings.delayMs) || word != "delay" || settings.delayMs < 0) {
+        throw FaultSettingsError("no delay line");
+    }
+    return settings;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// The ATmega128 as the data sheet describes it. Everything the simulator knows about the
+// part lives in this table; the rest of the code only interprets it.
+
+enum class FuseByte { Low, High, Extended, Lock };
+inline constexpr std::size_t kFuseByteCount = 4;
+
+struct FuseFieldInfo {
+    std::string_view name;  // as written in an assignment list, lower case
+    FuseByte byte;
+    unsigned shift;  // lowest bit of the field in its byte
+    unsigned width;  // 1, 2 or 4 bits
+};
+
+struct PartData {
+    std::string_view target;  // the "+..." option that names the part
+    std::string_view displayName;
+    std::array<std::uint8_t, 3> signature;
+    std::size_t flashSize;
+    std::size_t flashPageSize;
+    std::size_t eepromSize;
+    std::array<std::uint8_t, kFuseByteCount> newFuses;    // low, high, extended, lock
+    std::array<std::uint8_t, kFuseByteCount> unusedBits;  // always read as 1
+    std::uint8_t eesaveMask;   // high byte; keeps the EEPROM through a chip erase
+    std::uint8_t lb1Mask;      // lock byte; no more flash or EEPROM writes
+    std::uint8_t lb2Mask;      // lock byte; no more reads either
+    std::array<FuseFieldInfo, 14> fields;  // in the order of the printed listing
+};
+
+inline constexpr PartData kMega128{
+    .target = "+mega128",
+    .displayName = "ATmega128",
+    .signature = {0x1E, 0x97, 0x02},
+    .flashSize = 128 * 1024,
+    .flashPageSize = 256,
+    .eepromSize = 4 * 1024,
+    .newFuses = {0xE1, 0x99, 0xFD, 0xFF},
+    .unusedBits = {0x00, 0x00, 0xFC, 0xC0},
+    .eesaveMask = 0x08,
+    .lb1Mask = 0x01,
+    .lb2Mask = 0x02,
+    .fields = {{
+        {"blev", FuseByte::Low, 7, 1},
+        {"eesv", FuseByte::High, 3, 1},
+        {"wdton", FuseByte::Extended, 0, 1},
+        {"boden", FuseByte::Low, 6, 1},
+        {"m103c", FuseByte::Extended, 1, 1},
+        {"ocden", FuseByte::High, 7, 1},
+        {"jtagen", FuseByte::High, 6, 1},
+        {"ckopt", FuseByte::High, 4, 1},
+        {"brst", FuseByte::High, 0, 1},
+        {"sut", FuseByte::Low, 4, 2},
+        {"blb0", FuseByte::Lock, 2, 2},
+        {"blb1", FuseByte::Lock, 4, 2},
+        {"bsiz", FuseByte::High, 1, 2},
+        {"cksel", FuseByte::Low, 0, 4},
+    }},
+};
+
+inline constexpr std::uint8_t FieldMask(const FuseFieldInfo& field) {
+    return static_cast<std::uint8_t>(((1u << field.width) - 1u) << field.shift);
+}
