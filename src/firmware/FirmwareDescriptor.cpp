@@ -1,0 +1,58 @@
+#include "firmware/FirmwareDescriptor.h"
+
+namespace {
+
+QString ObjectText(QStringView code) {
+    if (code == u"01") return QStringLiteral("водогрейный котел");
+    if (code == u"02") return QStringLiteral("паровой котел");
+    if (code == u"03") return QStringLiteral("печь");
+    return QStringLiteral("не определен");
+}
+
+QString LevelColumnText(QChar code) {
+    if (code == u'1') return QStringLiteral("Ливра-2М");
+    if (code == u'2') return QStringLiteral("электродная");
+    if (code == u'3') return QStringLiteral("дискретная");
+    return QStringLiteral("не определен");
+}
+
+QString IgnitionText(QChar code) {
+    if (code == u'1') return QStringLiteral("автоматический");
+    if (code == u'2') return QStringLiteral("ручной/полуавтоматический");
+    if (code == u'3') return QStringLiteral("ручной/полуавтоматический/автоматический");
+    return QStringLiteral("не определен");
+}
+
+bool IsKnownObject(QStringView code) {
+    return code == u"01" || code == u"02" || code == u"03";
+}
+
+// Only build years 02 to 09 count as a real descriptor.
+bool IsKnownYear(QStringView year) {
+    return year[0] == u'0' && year[1] >= u'2' && year[1] <= u'9';
+}
+
+}  // namespace
+
+std::optional<QStringList> DescribeFirmwareRecord(const QString& path, const QString& record) {
+    if (record.size() < kDescriptorMinLength) return std::nullopt;
+
+    const QString objectCode = record.mid(19, 2);
+    QStringList lines{QStringLiteral(" "), QStringLiteral("Программа: ") + path};
+    if (!IsKnownYear(QStringView(record).mid(17, 2)) || !IsKnownObject(objectCode)) {
+        lines << QStringLiteral("Версия: нет данных!");
+        return lines;
+    }
+
+    const QString date = record.mid(13, 2) + u'.' + record.mid(15, 2) + u'.' + record.mid(17, 2);
+    lines << QStringLiteral("Версия ") + record.mid(9, 2) + u'.' + record.mid(11, 2) +
+                 QStringLiteral(" от ") + date;
+    lines << QStringLiteral("Объект: ") + ObjectText(objectCode);
+    lines << QStringLiteral("Количество горелок: ") + record[24];
+    lines << QStringLiteral("Тип розжига: ") + IgnitionText(record[26]);
+    if (record.size() > 28 && record[28] == u'2')
+        lines << QStringLiteral("Два исполнительных механизма по газу.");
+    if (objectCode == u"02")
+        lines << QStringLiteral("Тип уровнемерной колонки: ") + LevelColumnText(record[22]);
+    return lines;
+}
