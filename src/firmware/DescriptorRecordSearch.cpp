@@ -1,6 +1,7 @@
 #include "firmware/DescriptorRecordSearch.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
