@@ -1,0 +1,179 @@
+#include <QDir>
+#include <functional>
+
+#include "ExitCodes.h"
+#include "IntelHex.h"
+#include "SimulatorFixture.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class ProgrammerRun : public SimulatorTest {
+protected:
+    Args Line(std::initializer_list<std::string> options) const {
+        Args args{"+mega128", "-ab", "-o6000", "-p1"};
+        args.insert(args.end(), options);
+        return args;
+    }
+    std::string FileOption(char letter, const std::string& name) const {
+        return std::string("-") + letter + Path(name);
+    }
+};
+
+// Each case prepares the device with runs that must succeed, then makes one run.
+TEST_F(ProgrammerRun, VerifyReportsWhatTheDeviceDidNotTake) {
+    WriteText(Path("0f.hex"), SparseHex({{0x100, 0x0F}}));
+    WriteText(Path("f0.hex"), SparseHex({{0x100, 0xF0}}));
+    WriteText(Path("e.eep"), SparseHex({{0x10, 0x42}}));
+    const struct {
+        const char* what;
+        std::vector<Args> setup;
+        Args run;
+        int code;
+        std::function<void(const DeviceState&)> check;
+    } cases[] = {
+        {"flash not erased, verified",
+         {Line({"-w", FileOption('c', "0f.hex")})},
+         Line({"-w", "-v", FileOption('c', "f0.hex")}),
+         kVerifyFailed,
+         [](const DeviceState& d) { EXPECT_EQ(d.flash[0x100], 0x0F); }},
+        {"flash not erased, not verified: the bits are ANDed",
+         {Line({"-w", FileOption('c', "0f.hex")})},
+         Line({"-w", FileOption('c', "f0.hex")}),
+         kSuccess,
+         [](const DeviceState& d) { EXPECT_EQ(d.flash[0x100], 0x00); }},
+        {"flash erased first in the same run",
+         {Line({"-w", FileOption('c', "0f.hex")})},
+         Line({"-e", "-w", "-v", FileOption('c', "f0.hex")}),
+         kSuccess,
+         [](const DeviceState& d) { EXPECT_EQ(d.flash[0x100], 0xF0); }},
+        {"lock field asks to erase a programmed bit",
+         {Line({"-w", "-fblb0=0"})},
+         Line({"-w", "-v", "-fblb0=3"}),
+         kVerifyFailed,
+         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xF3); }},
+        {"lock mode 1 forbids writing, verified",
+         {Line({"-l1"})},
+         Line({"-w", "-v", FileOption('d', "e.eep")}),
+         kVerifyFailed,
+         [](const DeviceState& d) { EXPECT_EQ(d.eeprom[0x10], 0xFF); }},
+        {"lock mode 1 forbids writing, not verified",
+         {Line({"-l1"})},
+         Line({"-w", FileOption('c', "0f.hex")}),
+         kSuccess,
+         [](const DeviceState& d) { EXPECT_EQ(d.flash[0x100], 0xFF); }},
+        {"lock mode 2 forbids verifying",
+         {Line({"-w", FileOption('d', "e.eep")}), Line({"-l2"})},
+         Line({"-w", "-v", FileOption('d', "e.eep")}),
+         kVerifyFailed,
+         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xFC); }},
+        {"lock mode is set after the verify of its own run",
+         {},
+         Line({"-w", "-v", "-l2", FileOption('c', "0f.hex")}),
+         kSuccess,
+         [](const DeviceState& d) {
+             EXPECT_EQ(d.flash[0x100], 0x0F);
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xFC);
+         }},
+        {"fuses stay writable under lock mode 1",
+         {Line({"-l1"})},
+         Line({"-w", "-v", "-fcksel=4,bsiz=2"}),
+         kSuccess,
+         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Low), 0xE4); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Avrsim({"reset"}), 0);
+        for (const Args& setup : c.setup) ASSERT_EQ(Programmer(setup), kSuccess) << m_err;
+        const DeviceState before = Device();
+        EXPECT_EQ(Programmer(c.run), c.code) << m_err;
+        if (c.code != kSuccess) {
+            EXPECT_TRUE(Device() == before) << "a failed run changed the device";
+        }
+        c.check(Device());
+    }
+}
+
+TEST_F(ProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
+    WriteText(Path("p.hex"), SparseHex({{0x1FFFE, 0x12}}));
+    ASSERT_EQ(Programmer(Line({"-w", FileOption('c', "p.hex")})), kSuccess);
+
+    ASSERT_EQ(Programmer(Line({"-r", FileOption('c', "before.hex")})), kSuccess) << m_err;
+    const MemoryImage read = ParseIntelHex(ReadText(Path("before.hex")), kMega128.flashSize);
+    EXPECT_EQ(read.UsedCount(), kMega128.flashSize);
+    EXPECT_EQ(read.bytes[0x1FFFE], 0x12);
+
+    ASSERT_EQ(Programmer(Line({"-l2", "-r", FileOption('c', "after.hex"), FileOption('d', "after.eep")})),
+              kSuccess);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).bytes,
+              std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).bytes,
+              std::vector<std::uint8_t>(kMega128.eepromSize, 0xFF));
+    EXPECT_EQ(Device().flash[0x1FFFE], 0x12);
+}
+
+TEST_F(ProgrammerRun, FileFailuresEndWith50AndChangeNothing) {
+    WriteText(Path("good.hex"), SparseHex({{0, 0x00}}));
+    WriteText(Path("bad.hex"), ":0100000011EF\n:00000001FF\n");
+    WriteText(Path("big.eep"), SparseHex({{4096, 0x00}}));
+    WriteText(Path("kept.eep"), "earlier settings");
+    QDir(QString::fromStdString(Path("adir"))).mkpath(".");
+    const struct {
+        const char* what;
+        Args run;
+    } cases[] = {
+        {"missing image", Line({"-e", "-w", "-fsut=0", FileOption('c', "missing.hex")})},
+        {"malformed image", Line({"-e", "-w", "-fsut=0", FileOption('c', "bad.hex")})},
+        {"image beyond the EEPROM", Line({"-e", "-w", "-fsut=0", FileOption('d', "big.eep")})},
+        {"image is a directory", Line({"-e", "-w", "-fsut=0", FileOption('c', "adir")})},
+        {"output in a missing directory",
+         Line({"-e", "-w", "-fsut=0", "-r", FileOption('c', "no/such/dir/x.hex")})},
+        {"output is a directory", Line({"-e", "-w", "-fsut=0", "-r", FileOption('c', "adir")})},
+        {"bad flash input, existing settings output",
+         Line({"-w", "-r", FileOption('c', "bad.hex"), FileOption('d', "kept.eep")})},
+    };
+    ASSERT_EQ(Programmer(Line({"-w", FileOption('c', "good.hex")})), kSuccess);
+    const DeviceState before = Device();
+    for (const auto& c : cases) {
+        EXPECT_EQ(Programmer(c.run), kFileFailed) << c.what;
+        EXPECT_NE(m_err.find("error: "), std::string::npos) << c.what;
+        EXPECT_EQ(m_out, "") << c.what << ": no listing after a failure";
+        EXPECT_TRUE(Device() == before) << c.what;
+    }
+    EXPECT_EQ(ReadText(Path("kept.eep")), "earlier settings");
+    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList({"*avrsim*"}, QDir::Files), QStringList())
+        << "no staged file is left behind";
+}
+
+TEST_F(ProgrammerRun, BadCommandEndsWith70BeforeTouchingTheDevice) {
+    EXPECT_EQ(Programmer({"-ab", "-r", "-p1"}), kBadCommand);
+    EXPECT_EQ(Programmer({"+mega128", "-w", "-p4", "-fsut=0"}), kBadCommand);
+    EXPECT_EQ(Programmer({"+mega128", "-w", "-fsut=9"}), kBadCommand);
+    EXPECT_NE(m_err.find("error: "), std::string::npos);
+    EXPECT_FALSE(QDir(DeviceDir()).exists());
+}
+
+// The application reads each value at a fixed column behind the name, and parses
+// every line the run prints on standard output.
+TEST_F(ProgrammerRun, ListingIsAloneOnStandardOutputInItsFixedColumns) {
+    ASSERT_EQ(Programmer(Line({"-w", "-fsut=1,boden=0,blev=0,cksel=a,bsiz=2,blb1=1"})), kSuccess);
+    ASSERT_EQ(Programmer(Line({"-r", "-!", "-dn.dat"})), kSuccess);
+    EXPECT_EQ(m_out,
+              " BLEV = 0\n EESV = 1\n WDTON = 1\n BODEN = 0\n M103C = 0\n OCDEN = 1\n JTAGEN = 0\n"
+              " CKOPT = 1\n BRST = 1\n SUT = 1\n BLB0 = 3\n BLB1 = 1\n BSIZ = 2\n CKSEL = A\n");
+    EXPECT_FALSE(CarriesListingName(m_err)) << m_err;
+
+    // The program's own texts never carry the names, whatever the run reports.
+    WriteText(Path("bad.hex"), ":0100000011EF\n:00000001FF\n");
+    for (const Args& run : {Line({"-!", "-e", "-w", "-v", "-fsut=0,blb0=0,cksel=F", "-l1"}),
+                            Line({"-!", "-w", "-v", "-fblb0=3"}),
+                            Line({"-!", "-w", FileOption('c', "bad.hex")}),
+                            Args{"+mega128", "-fsut=7"}}) {
+        Programmer(run);
+        EXPECT_EQ(m_out, "");
+        EXPECT_FALSE(CarriesListingName(m_err)) << m_err;
+    }
+}
+
+}  // namespace

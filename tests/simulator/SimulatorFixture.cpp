@@ -1,0 +1,139 @@
+#include "SimulatorFixture.h"
+
+#include <QFile>
+#include <random>
+#include <sstream>
+
+#include "AvrsimCommand.h"
+#include "DeviceStore.h"
+#include "ProgrammerRun.h"
+
+void SimulatorTest::SetUp() {
+    m_previousDevice = qgetenv("AVRSIM_DEVICE");
+    qputenv("AVRSIM_DEVICE", DeviceDir().toUtf8());
+}
+
+void SimulatorTest::TearDown() {
+    if (m_previousDevice.isNull()) {
+        qunsetenv("AVRSIM_DEVICE");
+    } else {
+        qputenv("AVRSIM_DEVICE", m_previousDevice);
+    }
+}
+
+std::string SimulatorTest::Path(const std::string& name) const {
+    return m_scratch.File(QString::fromStdString(name)).toStdString();
+}
+
+int SimulatorTest::Programmer(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunProgrammer(args, out, err);
+    m_out = out.str();
+    m_err = err.str();
+    return code;
+}
+
+int SimulatorTest::Avrsim(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = RunAvrsim(args, out, err);
+    m_out = out.str();
+    m_err = err.str();
+    return code;
+}
+
+DeviceState SimulatorTest::Device() const {
+    return DeviceStore(DeviceDir().toStdString(), kMega128).LoadDevice();
+}
+
+namespace {
+
+std::string Record(std::uint8_t type, std::uint16_t offset, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
+                                    static_cast<std::uint8_t>(offset >> 8),
+                                    static_cast<std::uint8_t>(offset), type};
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    unsigned sum = 0;
+    for (std::uint8_t b : bytes) sum += b;
+    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
+    std::string line = ":";
+    char digits[3];
+    for (std::uint8_t b : bytes) {
+        std::snprintf(digits, sizeof digits, "%02X", b);
+        line += digits;
+    }
+    return line + "\n";
+}
+
+std::string Upper(std::uint32_t address) {
+    return Record(4, 0, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)});
+}
+
+}  // namespace
+
+std::string SparseHex(const std::map<std::uint32_t, std::uint8_t>& bytes) {
+    std::string text;
+    for (const auto& [address, value] : bytes) {
+        text += Upper(address) + Record(0, static_cast<std::uint16_t>(address), {value});
+    }
+    return text + Record(1, 0, {});
+}
+
+std::string WholeHex(const std::vector<std::uint8_t>& memory) {
+    std::string text;
+    for (std::size_t address = 0; address < memory.size(); address += 32) {
+        if (address % 0x10000 == 0) text += Upper(static_cast<std::uint32_t>(address));
+        const std::size_t end = std::min(memory.size(), address + 32);
+        text += Record(0, static_cast<std::uint16_t>(address),
+                       std::vector<std::uint8_t>(memory.begin() + address, memory.begin() + end));
+    }
+    return text + Record(1, 0, {});
+}
+
+std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> bytes(size);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    WriteWholeFile(QString::fromStdString(path), QByteArray::fromStdString(text));
+}
+
+std::string ReadText(const std::string& path) {
+    return ReadWholeFile(QString::fromStdString(path)).toStdString();
+}
+
+QStringList SplitLikeTheApplication(const QString& line) {
+    QStringList pieces;
+    QString piece;
+    bool quoted = false, inPiece = false;
+    for (const QChar c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inPiece = true;
+        } else if (c.isSpace() && !quoted) {
+            if (inPiece) pieces << piece;
+            piece.clear();
+            inPiece = false;
+        } else {
+            piece += c;
+            inPiece = true;
+        }
+    }
+    if (inPiece) pieces << piece;
+    return pieces;
+}
+
+bool CarriesListingName(const std::string& text) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        for (const FuseFieldInfo& field : kMega128.fields) {
+            std::string name(field.name);
+            for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            const std::size_t at = line.find(name);
+            if (at != std::string::npos && at > 0) return true;
+        }
+    }
+    return false;
+}
