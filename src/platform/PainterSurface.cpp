@@ -1,9 +1,10 @@
 #include "platform/PainterSurface.h"
 
+#include <qdrawutil.h>
+
 #include <QFontMetrics>
 #include <QPolygon>
 #include <QWidget>
-#include <qdrawutil.h>
 
 namespace {
 
@@ -27,7 +28,9 @@ PainterSurface::PainterSurface(QImage& face, const QWidget& window)
     m_painter.setFont(window.font());
 }
 
-QRect PainterSurface::ClientRect() const { return m_window.rect(); }
+QRect PainterSurface::ClientRect() const {
+    return m_window.rect();
+}
 
 void PainterSurface::DrawFrameControl(const QRect& rc, bool pushed) {
     const QPalette& palette = m_window.palette();
