@@ -1,0 +1,109 @@
+// Programming and verifying a full 128 KiB flash image from Intel HEX with the stand-in
+// programmer, beside srec_cat converting the same file to binary: both as whole processes,
+// timed in one run. The in-process figures show what the image format itself costs.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "IntelHex.h"
+#include "PartData.h"
+#include "StagedFile.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> FullFlash() {
+    std::mt19937 random(1);
+    std::vector<std::uint8_t> bytes(kMega128.flashSize);
+    for (auto& b : bytes) b = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// A scratch directory holding the image and the simulated device, for the whole run.
+struct Workspace {
+    Workspace() {
+        char pattern[] = "/tmp/qor-bench-simulator-XXXXXX";
+        directory = ::mkdtemp(pattern);
+        image = (directory / "image.hex").string();
+        ReplaceFile(image, FormatIntelHex(FullFlash()));
+        ::setenv("AVRSIM_DEVICE", (directory / "device").c_str(), 1);
+    }
+    ~Workspace() { fs::remove_all(directory); }
+
+    fs::path directory;
+    std::string image;
+};
+
+Workspace& Shared() {
+    static Workspace workspace;
+    return workspace;
+}
+
+void Spawn(benchmark::State& state, std::vector<std::string> pieces) {
+    std::vector<char*> argv;
+    for (std::string& piece : pieces) argv.push_back(piece.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
+        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        state.SkipWithError(("run failed: " + pieces[0]).c_str());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+void BM_ProgramAndVerifyFlash(benchmark::State& state) {
+    const Workspace& workspace = Shared();
+    for (auto _ : state) {
+        Spawn(state, {AVREAL32_PATH, "+mega128", "-ab", "-o6000", "-e", "-w", "-v", "-p1",
+                      "-c" + workspace.image});
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMega128.flashSize));
+}
+BENCHMARK(BM_ProgramAndVerifyFlash)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SrecCatToBinary(benchmark::State& state) {
+    if (std::string(SREC_CAT_PATH).empty()) {
+        state.SkipWithError("srec_cat is missing; scripts/setup installs srecord");
+        return;
+    }
+    const Workspace& workspace = Shared();
+    const std::string output = (workspace.directory / "image.bin").string();
+    for (auto _ : state) {
+        Spawn(state, {SREC_CAT_PATH, workspace.image, "-intel", "-o", output, "-binary"});
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMega128.flashSize));
+}
+BENCHMARK(BM_SrecCatToBinary)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ParseIntelHex(benchmark::State& state) {
+    const std::string text = FormatIntelHex(FullFlash());
+    for (auto _ : state) benchmark::DoNotOptimize(ParseIntelHex(text, kMega128.flashSize));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMega128.flashSize));
+}
+BENCHMARK(BM_ParseIntelHex)->Unit(benchmark::kMicrosecond);
+
+void BM_FormatIntelHex(benchmark::State& state) {
+    const std::vector<std::uint8_t> flash = FullFlash();
+    for (auto _ : state) benchmark::DoNotOptimize(FormatIntelHex(flash));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMega128.flashSize));
+}
+BENCHMARK(BM_FormatIntelHex)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
