@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
 #include <vector>
 
 // Dialog resources as data: what a resource script would hold, in dialog units.
@@ -41,6 +42,11 @@ enum ControlStyle : unsigned {
 };
 
 struct ControlTemplate {
+    ControlTemplate(int id, ControlKind kind, QString text, int x, int y, int width, int height,
+                    unsigned styles = CS_NONE, QStringList items = {}, int resourceId = 0)
+        : id(id), kind(kind), text(std::move(text)), x(x), y(y), width(width), height(height),
+          styles(styles), items(std::move(items)), resourceId(resourceId) {}
+
     int id = IDC_STATIC;
     ControlKind kind = ControlKind::Static;
     QString text;
@@ -76,6 +82,10 @@ enum MenuItemFlag : unsigned {
 };
 
 struct MenuItemTemplate {
+    MenuItemTemplate(QString text, int id = 0, unsigned flags = MF_NONE,
+                     std::vector<MenuItemTemplate> items = {})
+        : text(std::move(text)), id(id), flags(flags), items(std::move(items)) {}
+
     QString text;
     int id = 0;  // 0 for a popup or a separator
     unsigned flags = MF_NONE;

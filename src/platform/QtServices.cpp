@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QThread>
 
@@ -34,9 +35,9 @@ std::optional<QString> QtFileDialog::Ask(QWidget* owner, const FileDialogRequest
         dialog.setFileMode((request.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
                                                                : QFileDialog::AnyFile);
     } else {
-        // Saving names a new file or, after the user agrees, replaces an existing one.
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     }
     if (!request.initialName.isEmpty()) dialog.selectFile(request.initialName);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
@@ -101,3 +102,8 @@ bool QtProfile::WriteString(const QString& section, const QString& name, const Q
 }
 
 std::optional<unsigned> QtOsVersion::PlatformId() const { return VER_PLATFORM_WIN32_NT; }
+
+void QtHelpViewer::ShowTopic(const QString& location) {
+    QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/qor-help"),
+                            {location});
+}

@@ -51,5 +51,12 @@ public:
     std::optional<unsigned> PlatformId() const override;
 };
 
+// Opens a help topic in the help viewer next to the program, as a process of its own, so the
+// viewer stays open when the main window closes. Without the viewer nothing happens.
+class QtHelpViewer : public HelpViewerService {
+public:
+    void ShowTopic(const QString& location) override;
+};
+
 // Turns the filter of a file dialog ("description|pattern|...") into Qt's form.
 QString QtFilterFromDialogFilter(const QString& filter);

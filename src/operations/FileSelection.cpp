@@ -1,0 +1,52 @@
+#include "operations/FileDialogs.h"
+#include "operations/ShowFirmwareDescriptor.h"
+#include "res/ResourceIds.h"
+#include "shell/MainDialog.h"
+
+// The program and settings file fields: browse, type, clear. Writing the members into the
+// controls never reaches the edit-change handlers (the exchange locks them out), so each
+// handler sets exactly the buttons it names.
+
+void MainDialog::BrowseProgramFile() {
+    const std::optional<QString> chosen =
+        GetServices().fileDialog.Ask(this, ProgramFileOpenRequest(m_programFile));
+    if (!chosen) return;
+    m_programFile = *chosen;
+    UpdateData(false);
+    EnableControl(IDC_UPDATE_DEVICE, true);
+    EnableControl(IDC_CLEAR_PROGRAM, true);
+    ShowFirmwareDescriptor(*this, m_programFile);
+    ShowLastMessage();
+}
+
+void MainDialog::OnProgramFileChanged() {
+    UpdateData(true);
+    EnableControl(IDC_UPDATE_DEVICE, !m_programFile.isEmpty());
+}
+
+void MainDialog::ClearProgramFile() {
+    m_programFile.clear();
+    UpdateData(false);
+    EnableControl(IDC_UPDATE_DEVICE, false);
+    EnableControl(IDC_CLEAR_PROGRAM, false);
+}
+
+void MainDialog::BrowseSettingsFile() {
+    const std::optional<QString> chosen =
+        GetServices().fileDialog.Ask(this, SettingsFileOpenRequest(m_settingsFile));
+    if (!chosen) return;
+    m_settingsFile = *chosen;
+    UpdateData(false);
+    EnableControl(IDC_CLEAR_SETTINGS, true);
+}
+
+void MainDialog::OnSettingsFileChanged() {
+    UpdateData(true);
+    EnableControl(IDC_CLEAR_SETTINGS, !m_settingsFile.isEmpty());
+}
+
+void MainDialog::ClearSettingsFile() {
+    m_settingsFile.clear();
+    UpdateData(false);
+    EnableControl(IDC_CLEAR_SETTINGS, false);
+}

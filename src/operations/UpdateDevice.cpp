@@ -1,0 +1,73 @@
+#include "operations/DeviceRun.h"
+#include "operations/FileDialogs.h"
+#include "programmer/ExitCodes.h"
+#include "programmer/ProgrammerOutputFile.h"
+#include "shell/MainDialog.h"
+
+namespace {
+
+constexpr int kPauseAfterRunMs = 50;
+
+enum class UpdateArgument { None, ChosenSettingsFile, ProgramFile, SettingsFile };
+
+struct UpdateStep {
+    OptionText text;
+    UpdateArgument argument;
+    const char* successLine;  // behind the time stamp; the first one is followed by the path
+    bool pauseAfter;
+};
+
+// Save the settings, fixed fuses, flash, boot-lock bits, settings back; the first failed run
+// ends the update.
+constexpr UpdateStep kUpdateSteps[] = {
+    {OptionText::UpdateReadSettings, UpdateArgument::ChosenSettingsFile,
+     "Настройки прибора сохранены в файле ", true},
+    {OptionText::UpdateFuses, UpdateArgument::None, "Fuse-биты успешно запрограммированы.", true},
+    {OptionText::UpdateFlash, UpdateArgument::ProgramFile, "Программа успешно запрограммирована.",
+     true},
+    {OptionText::UpdateBootLock, UpdateArgument::None, "Bootlock-биты успешно запрограммированы.",
+     false},
+    {OptionText::UpdateWriteSettings, UpdateArgument::SettingsFile,
+     "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.",
+     false},
+};
+
+}  // namespace
+
+void MainDialog::UpdateDevice() {
+    const ProgrammerOutputFile output;
+    const std::optional<QString> chosen =
+        GetServices().fileDialog.Ask(this, SettingsFileSaveRequest());
+    if (!chosen) return;
+    const QString chosenPath = *chosen;
+    if (!CheckPassablePaths(*this, {m_programmerDir, chosenPath, m_programFile})) return;
+    if (!chosenPath.isEmpty()) {
+        m_settingsFile = chosenPath;
+        UpdateData(false);
+    }
+
+    for (const UpdateStep& step : kUpdateSteps) {
+        QString argument;
+        switch (step.argument) {
+            case UpdateArgument::None:
+                break;
+            case UpdateArgument::ChosenSettingsFile:
+                argument = chosenPath;
+                break;
+            case UpdateArgument::ProgramFile:
+                argument = m_programFile;
+                break;
+            case UpdateArgument::SettingsFile:
+                argument = m_settingsFile;
+                break;
+        }
+        const ProcessOutcome outcome = RunDeviceStep(*this, step.text, argument);
+        if (!ReportRunOutcome(*this, outcome)) return;
+
+        QString line = QString::fromUtf8(step.successLine);
+        if (step.argument == UpdateArgument::ChosenSettingsFile)
+            line += QLatin1Char('"') + chosenPath + QLatin1Char('"');
+        AppendMessage(Stamped(*this, line));
+        if (step.pauseAfter) GetServices().sleep.Sleep(kPauseAfterRunMs);
+    }
+}

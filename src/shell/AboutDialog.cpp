@@ -1,0 +1,35 @@
+#include "AboutDialog.h"
+
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr int IDC_VERSION_LABEL = 1017;
+
+const DialogTemplate& AboutDialogTemplate() {
+    using K = ControlKind;
+    static const DialogTemplate dialog{
+        IDD_ABOUTBOX,
+        QStringLiteral("About qor"),
+        QStringLiteral("MS Sans Serif"),
+        8,
+        292,
+        82,
+        DS_SYSMENU,
+        0,
+        {
+            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 119, 8},
+            {IDC_STATIC, K::Static, QStringLiteral("Service tool for burner controllers"), 118, 27,
+             119, 8},
+            {IDOK, K::PushButton, QStringLiteral("OK"), 236, 63, 50, 14, CS_DEFAULT_BUTTON},
+            {IDC_STATIC, K::StaticBitmap, {}, 14, 15, 89, 37, CS_NONE, {}, IDB_LOGO},
+            {IDC_STATIC, K::GroupBox, {}, 4, 1, 282, 56},
+        },
+    };
+    return dialog;
+}
+
+}  // namespace
+
+AboutDialog::AboutDialog(Services& services, QWidget* parent)
+    : Dialog(AboutDialogTemplate(), services, parent) {}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+#include "ImageButton.h"
+#include "MessageList.h"
+#include "platform/Dialog.h"
+#include "platform/MessageSink.h"
+
+// The main window: the two file fields, the device operations, the message list, the menu
+// and the window menu with enhanced mode.
+class MainDialog : public Dialog, public MessageSink {
+    Q_OBJECT
+public:
+    explicit MainDialog(Services& services, QWidget* parent = nullptr);
+    ~MainDialog() override;
+
+    // Message list
+    void AppendMessage(const QString& text) override;
+    void ShowLastMessage();
+
+    // Window-menu commands
+    void ToggleEnhancedMode();
+    void ShowAbout();
+
+    // Device operations, one file each in operations/
+    void UpdateDevice();
+    void ReadDeviceSettings();
+    void ReadDeviceProgram();
+    void AutoProgram();
+
+    // File fields
+    void BrowseProgramFile();
+    void BrowseSettingsFile();
+    void ClearProgramFile();
+    void ClearSettingsFile();
+    void OnProgramFileChanged();
+    void OnSettingsFileChanged();
+
+    // Menu commands
+    void ShowHelp();
+    void OpenFuseDialog();
+    void OpenProgrammerSettings();
+    void OpenAutoProgSettings();
+    void DoNothing();
+    void CheckChipErase(CommandUI& ui);
+
+    ImageButton m_browseSettingsButton;
+    ImageButton m_browseProgramButton;
+    ImageButton m_clearProgramButton;
+    ImageButton m_clearSettingsButton;
+    MessageList m_messageList;
+    QString m_programFile;
+    QString m_settingsFile;
+    int m_autoProgFuses = 0;
+    int m_autoProgLocks = 0;
+    QIcon m_icon;
+    QString m_programmerDir;
+    QString m_programmerExe;
+    int m_enhancedMode = 0;
+    int m_showProgrammerWindow = 1;
+    int m_initFuses = 0;
+
+protected:
+    bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
+};

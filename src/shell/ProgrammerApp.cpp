@@ -1,0 +1,33 @@
+#include "ProgrammerApp.h"
+
+#include <QCoreApplication>
+
+#include "MainDialog.h"
+#include "platform/QtServices.h"
+#include "platform/ResourceBitmaps.h"
+#include "programmer/QtProcessLauncher.h"
+#include "res/Resources.h"
+
+int ProgrammerApp::InitInstance() {
+    // The per-user profile lives under this organisation and the program's own name.
+    QCoreApplication::setOrganizationName(QStringLiteral("Vostar"));
+    SetResourceBitmapLoader(&LoadBitmapResource);
+
+    QtMessageBox messageBox;
+    QtFileDialog fileDialog;
+    QtWaitCursor waitCursor;
+    QtClock clock;
+    QtSleep sleep;
+    QtProfile profile;
+    QtOsVersion osVersion;
+    QtProcessLauncher processLauncher;
+    QtHelpViewer helpViewer;
+    Services services{messageBox, fileDialog, waitCursor, clock,          sleep,
+                      profile,    osVersion,  processLauncher, helpViewer};
+
+    MainDialog dialog(services);
+    Dialog::SetMainWindow(&dialog);
+    dialog.DoModal();
+    Dialog::SetMainWindow(nullptr);
+    return 0;
+}

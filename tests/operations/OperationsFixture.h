@@ -1,0 +1,46 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+
+#include "FakeServices.h"
+#include "ScratchDir.h"
+#include "shell/MainDialog.h"
+
+// A created main window on scripted services, in a scratch working directory.
+class OperationsTest : public ::testing::Test {
+protected:
+    OperationsTest() {
+        dialog.Create();
+        fakes.messageBox.shown.clear();
+    }
+
+    // A click as the user makes it, through the dialog's dispatch.
+    void Click(int id) { qobject_cast<QAbstractButton*>(dialog.Control(id))->click(); }
+
+    QStringList Messages() const {
+        QStringList lines;
+        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
+            lines << dialog.m_messageList.GetText(i);
+        return lines;
+    }
+
+    QStringList CommandLines() const {
+        QStringList lines;
+        for (const ProcessRequest& request : fakes.processLauncher.requests)
+            lines << request.commandLine;
+        return lines;
+    }
+
+    QStringList BoxTexts() const {
+        QStringList texts;
+        for (const ShownMessage& message : fakes.messageBox.shown) texts << message.text;
+        return texts;
+    }
+
+    ScratchDir scratch;
+    FakeServices fakes;
+    Services services = fakes.Bundle();
+    MainDialog dialog{services};
+};

@@ -1,0 +1,134 @@
+#include <QFileInfo>
+
+#include "OperationsFixture.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+class UpdateDeviceTest : public OperationsTest {
+protected:
+    UpdateDeviceTest() {
+        dialog.m_programFile = "/fw/new program.hex";
+        fakes.clock.step = 1;
+    }
+
+    QString Exe() const { return '"' + dialog.m_programmerDir + "/avreal32.exe\""; }
+
+    const QString settings = "/backup/unit 7.eep";
+};
+
+const QString kFuses =
+    "sut=1,boden=0,blev=0,ocden=1,cksel=F,jtagen=1,ckopt=0,eesv=1,bsiz=3,brst=1,m103c=1,wdton=1";
+
+}  // namespace
+
+TEST_F(UpdateDeviceTest, FiveRunsInOrderEachWithItsStampedLine) {
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    const FileDialogRequest& asked = fakes.fileDialog.asked.at(0);
+    EXPECT_EQ(asked.kind, FileDialogKind::SaveAs);
+    EXPECT_EQ(asked.defaultExtension, "*.eep");
+    EXPECT_EQ(asked.initialName, "");
+    EXPECT_EQ(asked.filter, "Файлы настроек (*.eep)|*.eep|");
+    EXPECT_TRUE(asked.flags & OFN_OVERWRITEPROMPT) << "an earlier backup is never replaced unasked";
+
+    EXPECT_EQ(CommandLines(),
+              QStringList({Exe() + " +mega128 -ab -o6000 -r -p1 -d\"" + settings + '"',
+                           Exe() + " +mega128 -ab -o6000  -e -w -v -p1 -f" + kFuses,
+                           Exe() + " +mega128 -ab -o6000 -w -v -p1 -c\"/fw/new program.hex\"",
+                           Exe() + " +mega128 -ab -o6000 -w -v -p1 -fblb0=2,blb1=2",
+                           Exe() + " +mega128 -ab -o6000 -w -v -l1 -p1 -d\"" + settings + '"'}));
+    EXPECT_EQ(Messages(),
+              QStringList({"10:15:30 Настройки прибора сохранены в файле \"" + settings + '"',
+                           "10:15:31 Fuse-биты успешно запрограммированы.",
+                           "10:15:32 Программа успешно запрограммирована.",
+                           "10:15:33 Bootlock-биты успешно запрограммированы.",
+                           "10:15:34 Настройки успешно запрограммированы. Обновление программы "
+                           "прибора успешно завершено."}));
+    EXPECT_EQ(fakes.sleep.pauses, std::vector<int>({50, 50, 50}));
+    EXPECT_EQ(dialog.m_settingsFile, settings);
+    EXPECT_EQ(dialog.ControlText(IDC_SETTINGS_FILE), settings);
+    for (const ProcessRequest& request : fakes.processLauncher.requests)
+        EXPECT_EQ(request.window, ProcessWindow::Shown);
+    EXPECT_TRUE(QFileInfo::exists("xxstdout.txt"));
+    EXPECT_EQ(QFileInfo("xxstdout.txt").size(), 0);
+}
+
+TEST_F(UpdateDeviceTest, EnhancedModeUsesTheVariantsWithTheSwitch) {
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    EXPECT_EQ(CommandLines(),
+              QStringList({Exe() + " +mega128 -ab -o6000 -r -! -p1 -d\"" + settings + '"',
+                           Exe() + " +mega128 -ab -o6000 -! -e -w -v -p1 -f" + kFuses,
+                           Exe() + " +mega128 -ab -o6000 -w -v -! -p1 -c\"/fw/new program.hex\"",
+                           Exe() + " +mega128 -ab -o6000 -! -w -v -p1 -fblb0=2,blb1=2",
+                           Exe() + " +mega128 -ab -o6000 -! -w -v -l1 -p1 -d\"" + settings + '"'}));
+}
+
+class UpdateStopsTest : public UpdateDeviceTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UpdateStopsTest, TheFirstFailedRunEndsTheUpdateWithItsLine) {
+    const int failing = GetParam();
+    for (int run = 0; run < failing; ++run) fakes.processLauncher.Exit(0);
+    fakes.processLauncher.Exit(40);
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    EXPECT_EQ(fakes.processLauncher.requests.size(), static_cast<size_t>(failing + 1));
+    ASSERT_EQ(Messages().size(), failing + 1);
+    EXPECT_EQ(Messages().back(), "ОШИБКА: Невозможно подключиться к программатору/контроллеру.");
+    EXPECT_EQ(dialog.m_settingsFile, settings);
+    EXPECT_EQ(fakes.sleep.pauses.size(), static_cast<size_t>(std::min(failing, 3)));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRun, UpdateStopsTest, ::testing::Range(0, 5));
+
+TEST_F(UpdateDeviceTest, CodesWithoutALineOfTheirOwnStillSayTheRunFailed) {
+    fakes.processLauncher.Exit(0);
+    fakes.processLauncher.Exit(20);
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    EXPECT_EQ(Messages().back(), "ОШИБКА: программатор завершил работу с кодом 20.");
+    EXPECT_EQ(fakes.processLauncher.requests.size(), 2u);
+}
+
+TEST_F(UpdateDeviceTest, AProgrammerThatCannotStartStopsTheUpdateWithALine) {
+    fakes.processLauncher.FailToStart();
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    EXPECT_EQ(Messages(), QStringList({"ОШИБКА: не удалось запустить программатор."}));
+    EXPECT_EQ(fakes.processLauncher.requests.size(), 1u);
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+}
+
+TEST_F(UpdateDeviceTest, ACancelledDialogRunsNothingButLeavesAnEmptyOutputFile) {
+    WriteWholeFile("xxstdout.txt", "stale");
+    fakes.fileDialog.Cancel();
+
+    dialog.UpdateDevice();
+
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_TRUE(Messages().isEmpty());
+    EXPECT_EQ(dialog.m_settingsFile, "");
+    EXPECT_EQ(ReadWholeFile("xxstdout.txt"), "");
+}
+
+TEST_F(UpdateDeviceTest, APathWithADoubleQuoteIsRefusedBeforeAnyRun) {
+    fakes.fileDialog.Choose("/backup/unit\"7.eep");
+
+    dialog.UpdateDevice();
+
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(dialog.m_settingsFile, "");
+}

@@ -1,0 +1,197 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include "FakeServices.h"
+#include "ScratchDir.h"
+#include "res/ResourceIds.h"
+#include "shell/MainDialog.h"
+
+namespace {
+
+class MainDialogTest : public ::testing::Test {
+protected:
+    ScratchDir scratch;
+    FakeServices fakes;
+    Services services = fakes.Bundle();
+};
+
+QStringList WindowMenuTexts(const MainDialog& dialog) {
+    QStringList texts;
+    for (QAction* action : dialog.WindowMenu()->actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return texts;
+}
+
+}  // namespace
+
+TEST_F(MainDialogTest, StartsWithOnlyTheFileFieldTheListAndHelpEnabled) {
+    MainDialog dialog(services);
+    dialog.Create();
+
+    for (int id : {IDC_PROGRAM_FILE, IDC_BROWSE_PROGRAM, IDC_MESSAGES, IDC_HELP_BUTTON})
+        EXPECT_TRUE(dialog.IsControlEnabled(id)) << id;
+    for (int id : {IDC_READ_SETTINGS, IDC_READ_PROGRAM, IDC_UPDATE_DEVICE, IDC_AUTOPROGRAM,
+                   IDC_SETTINGS_FILE, IDC_BROWSE_SETTINGS, IDC_CLEAR_PROGRAM, IDC_CLEAR_SETTINGS,
+                   IDC_SETTINGS_FILE_LABEL, IDC_PROGRAMMER_SETTINGS})
+        EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
+    EXPECT_FALSE(dialog.IsControlVisible(IDC_PROGRAMMER_SETTINGS));
+    EXPECT_EQ(dialog.windowTitle(), "qor avr programmer");
+    EXPECT_EQ(dialog.ControlText(IDC_UPDATE_DEVICE), "Обновить программу\n           прибора");
+    EXPECT_EQ(dialog.ControlText(IDC_READ_SETTINGS), "Считать настройки\n        с прибора ");
+    EXPECT_EQ(dialog.m_enhancedMode, 0);
+    EXPECT_EQ(dialog.m_showProgrammerWindow, 1);
+    EXPECT_EQ(dialog.m_programmerDir, QDir::currentPath());
+    EXPECT_EQ(dialog.m_programmerExe, "avreal32.exe");
+    EXPECT_EQ(WindowMenuTexts(dialog).mid(WindowMenuTexts(dialog).size() - 4),
+              QStringList({"-", "&About qor...", "-", "&Enhanced mode"}));
+}
+
+TEST_F(MainDialogTest, TabOrderFollowsTheTemplateAndSkipsDisabledControls) {
+    MainDialog dialog(services);
+    dialog.Create();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+
+    // First tab stop gets the focus; disabled and hidden controls are passed over.
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Control(IDC_PROGRAM_FILE));
+    const std::vector<int> expected{IDC_BROWSE_PROGRAM, IDC_MESSAGES, IDC_HELP_BUTTON,
+                                    IDC_PROGRAM_FILE};
+    for (int id : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Control(id)) << id;
+    }
+}
+
+TEST_F(MainDialogTest, EnhancedModeTogglesTheAdvancedControls) {
+    MainDialog dialog(services);
+    dialog.Create();
+    const int advanced[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM, IDC_AUTOPROGRAM,
+                            IDC_SETTINGS_FILE_LABEL, IDC_SETTINGS_FILE, IDC_BROWSE_SETTINGS};
+
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    EXPECT_EQ(dialog.m_enhancedMode, 1);
+    for (int id : advanced) EXPECT_TRUE(dialog.IsControlEnabled(id)) << id;
+    for (int id : {IDC_UPDATE_DEVICE, IDC_CLEAR_PROGRAM, IDC_CLEAR_SETTINGS})
+        EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
+
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    EXPECT_EQ(dialog.m_enhancedMode, 0);
+    for (int id : advanced) EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
+
+    for (QAction* action : dialog.WindowMenu()->actions()) EXPECT_FALSE(action->isChecked());
+}
+
+TEST_F(MainDialogTest, ChipEraseOnlyTellsTheModeAndDoesNothingElse) {
+    MainDialog dialog(services);
+    dialog.Create();
+
+    dialog.ExecuteCommand(ID_CHIP_ERASE);
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    dialog.ExecuteCommand(ID_CHIP_ERASE);
+
+    ASSERT_EQ(fakes.messageBox.shown.size(), 2u);
+    EXPECT_EQ(fakes.messageBox.shown[0].text, "!!");
+    EXPECT_EQ(fakes.messageBox.shown[1].text, "!");
+    EXPECT_EQ(fakes.messageBox.shown[0].caption, QCoreApplication::applicationName());
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_EQ(dialog.m_messageList.GetCount(), 0);
+}
+
+TEST_F(MainDialogTest, StartupLogGetsThreeLinesPerStartAppended) {
+    const QByteArray startLines =
+        "QOR AVR Programmer started.\r\nDialog init started.\r\nDialog init ok.\r\n";
+    {
+        MainDialog first(services);
+        first.Create();
+        MainDialog second(services);
+        second.Create();
+    }
+    EXPECT_EQ(ReadWholeFile("qor.log"), startLines + startLines);
+
+    WriteWholeFile("qor.log", "earlier content\r\n");
+    MainDialog third(services);
+    third.Create();
+    EXPECT_EQ(ReadWholeFile("qor.log"), "earlier content\r\n" + startLines);
+}
+
+TEST_F(MainDialogTest, StartsWhenTheLogCannotBeWritten) {
+    QDir().mkdir("qor.log");  // a directory where the log file should be
+    MainDialog dialog(services);
+    dialog.Create();
+    EXPECT_TRUE(dialog.IsControlEnabled(IDC_PROGRAM_FILE));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+    EXPECT_EQ(dialog.m_programmerExe, "avreal32.exe");
+}
+
+struct OsCase {
+    std::optional<unsigned> platform;
+    const char* exe;
+    bool boxShown;
+};
+
+class OperatingSystemTest : public MainDialogTest, public ::testing::WithParamInterface<OsCase> {};
+
+TEST_P(OperatingSystemTest, ChoosesTheProgrammerByPlatform) {
+    fakes.osVersion.platform = GetParam().platform;
+    MainDialog dialog(services);
+    dialog.Create();
+    EXPECT_EQ(dialog.m_programmerExe, GetParam().exe);
+    ASSERT_EQ(fakes.messageBox.shown.size(), GetParam().boxShown ? 1u : 0u);
+    if (GetParam().boxShown) {
+        EXPECT_EQ(fakes.messageBox.shown[0].text, "Failed to get correct Operating System.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, OperatingSystemTest,
+                         ::testing::Values(OsCase{std::nullopt, "avreal32.exe", false},
+                                           OsCase{0u, "avreal.exe", false},
+                                           OsCase{1u, "avreal.exe", false},
+                                           OsCase{2u, "avreal32.exe", false},
+                                           OsCase{3u, "avreal32.exe", true}));
+
+// Runs the dialog modally and presses `key` in the control `focusId` once it is up.
+int RunAndPress(MainDialog& dialog, int focusId, Qt::Key key) {
+    QTimer::singleShot(0, &dialog, [&dialog, focusId, key] {
+        QWidget* target = dialog.Control(focusId);
+        target->setFocus();
+        QTest::keyClick(target, key);
+    });
+    return dialog.DoModal();
+}
+
+TEST_F(MainDialogTest, EnterInTheProgramFieldEndsWithOkAndEscWithCancel) {
+    MainDialog okDialog(services);
+    okDialog.Create();
+    okDialog.SetControlText(IDC_PROGRAM_FILE, "typed.hex");
+    EXPECT_EQ(RunAndPress(okDialog, IDC_PROGRAM_FILE, Qt::Key_Return), IDOK);
+    EXPECT_EQ(okDialog.m_programFile, "typed.hex");  // the OK processing saved the field
+
+    MainDialog cancelDialog(services);
+    EXPECT_EQ(RunAndPress(cancelDialog, IDC_PROGRAM_FILE, Qt::Key_Escape), IDCANCEL);
+}
+
+TEST_F(MainDialogTest, ExitCommandEndsTheRunAsCancel) {
+    MainDialog dialog(services);
+    QTimer::singleShot(0, &dialog, [&dialog] { dialog.ExecuteCommand(ID_APP_EXIT); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+TEST_F(MainDialogTest, EnterOnAFocusedButtonClicksItAndTheRunGoesOn) {
+    MainDialog dialog(services);
+    fakes.fileDialog.Cancel();
+    QTimer::singleShot(0, &dialog, [&] {
+        QWidget* browse = dialog.Control(IDC_BROWSE_PROGRAM);
+        browse->setFocus();
+        QTest::keyClick(browse, Qt::Key_Return);
+        EXPECT_EQ(fakes.fileDialog.asked.size(), 1u);
+        EXPECT_TRUE(dialog.isVisible());
+        QTest::keyClick(browse, Qt::Key_Escape);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
