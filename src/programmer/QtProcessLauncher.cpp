@@ -108,7 +108,7 @@ std::uint32_t ExitCodeOf(const QProcess& process) {
 }  // namespace
 
 ProcessOutcome QtProcessLauncher::Run(QWidget* owner, const ProcessRequest& request) {
-    if (m_running || request.program.isEmpty()) return {false, 0};
+    if (m_running) return {false, 0};
     m_running = true;
     const auto done = qScopeGuard([this] { m_running = false; });
 
@@ -134,7 +134,7 @@ ProcessOutcome QtProcessLauncher::Run(QWidget* owner, const ProcessRequest& requ
     } else {
         hiddenConsole.setSingleShot(true);
         QObject::connect(&hiddenConsole, &QTimer::timeout, &loop, [&run] { run.Show(); });
-        hiddenConsole.start(kHiddenConsoleDelayMs);
+        hiddenConsole.start(m_hiddenConsoleDelayMs);
     }
     if (process.state() != QProcess::NotRunning) loop.exec();
     run.TakeOutput();

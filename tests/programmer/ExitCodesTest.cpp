@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "platform/MessageSink.h"
+#include "programmer/ExitCodes.h"
+#include "programmer/PathCheck.h"
+
+namespace {
+
+class RecordingSink : public MessageSink {
+public:
+    void AppendMessage(const QString& text) override { lines << text; }
+    QStringList lines;
+};
+
+TEST(ExitCodes, EachCodeAppendsItsLineAndZeroNothing) {
+    const struct {
+        std::uint32_t code;
+        QStringList lines;
+    } cases[] = {
+        {0, {}},
+        {10, {"ВНИМАНИЕ: Память не была стерта или верификация не прошла."}},
+        {20, {"ОШИБКА: программатор завершил работу с кодом 20."}},
+        {30, {"ОШИБКА: Микропроцессор контроллера не опознан."}},
+        {40, {"ОШИБКА: Невозможно подключиться к программатору/контроллеру."}},
+        {50, {"ОШИБКА: Невозможно считать/создать файл!"}},
+        {60, {"ОШИБКА: программатор завершил работу с кодом 60."}},
+        {70, {"ОШИБКА: Неверная команда или номер LPT-порта."}},
+        {71, {"ОШИБКА: программатор завершил работу с кодом 71."}},
+        {255, {"ОШИБКА: программатор завершил работу с кодом 255."}},
+        {0xFFFFFFFFu, {"ОШИБКА: программатор завершил работу с кодом 4294967295."}},
+    };
+    for (const auto& c : cases) {
+        RecordingSink sink;
+        ReportExitCode(sink, c.code);
+        EXPECT_EQ(sink.lines, c.lines) << c.code;
+    }
+}
+
+TEST(ExitCodes, RunOutcomeReportsFailuresAndKeepsEarlierLines) {
+    RecordingSink sink;
+    sink.AppendMessage("earlier");
+    EXPECT_TRUE(ReportRunOutcome(sink, {true, 0}));
+    EXPECT_FALSE(ReportRunOutcome(sink, {true, 40}));
+    EXPECT_FALSE(ReportRunOutcome(sink, {false, 0}));
+    EXPECT_FALSE(ReportRunOutcome(sink, {true, 10}));
+    EXPECT_EQ(
+        sink.lines,
+        QStringList({"earlier", "ОШИБКА: Невозможно подключиться к программатору/контроллеру.",
+                     "ОШИБКА: не удалось запустить программатор.",
+                     "ВНИМАНИЕ: Память не была стерта или верификация не прошла."}));
+}
+
+TEST(PathCheck, RefusesOnlyAPathHoldingADoubleQuote) {
+    EXPECT_EQ(UnpassablePathMessage({"/home/ivan/мои файлы/$(rm -rf ~);`x`*\\.hex", ""}),
+              std::nullopt);
+    const auto message = UnpassablePathMessage({"/home/ivan/ok.hex", "/home/ivan/a\"b.eep"});
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(message->contains("/home/ivan/a\"b.eep"));
+    EXPECT_TRUE(message->contains("double quote"));
+}
+
+}  // namespace
