@@ -1,0 +1,53 @@
+#include "SimulatedController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+#include "ScratchDir.h"
+
+QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
+
+SimulatedController::SimulatedController(const QString& programmerDir, const QString& deviceDir)
+    : m_deviceDir(deviceDir) {
+    const QString target = programmerDir + "/avreal32.exe";
+    QFile::remove(target);
+    if (!QFile::copy(SimulatorDir() + "/avreal32.exe", target))
+        throw std::runtime_error("cannot install the stand-in programmer");
+    // The programmer finds its device through the environment it inherits from the program.
+    qputenv("AVRSIM_DEVICE", QFile::encodeName(deviceDir));
+    Avrsim({"reset"});
+}
+
+QString SimulatedController::Avrsim(const QStringList& arguments) const {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("AVRSIM_DEVICE", m_deviceDir);
+    process.setProcessEnvironment(environment);
+    process.start(SimulatorDir() + "/avrsim", arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        throw std::runtime_error("avrsim " + arguments.join(' ').toStdString() + " failed: " +
+                                 process.readAllStandardError().toStdString());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+QByteArray SimulatedController::DumpEeprom() const {
+    QTemporaryDir dir;
+    Avrsim({"dump", "eeprom", dir.filePath("eeprom.hex")});
+    return ReadWholeFile(dir.filePath("eeprom.hex"));
+}
+
+QByteArray SimulatedController::DumpFlash() const {
+    QTemporaryDir dir;
+    Avrsim({"dump", "flash", dir.filePath("flash.hex")});
+    return ReadWholeFile(dir.filePath("flash.hex"));
+}
+
+void SimulatedController::LoadEeprom(const QByteArray& hexText) const {
+    QTemporaryDir dir;
+    WriteWholeFile(dir.filePath("settings.hex"), hexText);
+    Avrsim({"load", "eeprom", dir.filePath("settings.hex")});
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The stand-in programmer installed in a programmer directory, with a device state of its own,
+// and its companion command for preparing and inspecting the simulated controller.
+class SimulatedController {
+public:
+    // Copies avreal32.exe into `programmerDir` and keeps the device state in `deviceDir`.
+    SimulatedController(const QString& programmerDir, const QString& deviceDir);
+
+    // Runs avrsim with the arguments; its standard output. Throws when it fails.
+    QString Avrsim(const QStringList& arguments) const;
+
+    QString Status() const { return Avrsim({"status"}); }
+    QByteArray DumpEeprom() const;
+    QByteArray DumpFlash() const;
+    void LoadEeprom(const QByteArray& hexText) const;
+
+private:
+    QString m_deviceDir;
+};
+
+// A programmer run that the operations make through the real launcher finds the simulator's
+// device here.
+QString SimulatorDir();
