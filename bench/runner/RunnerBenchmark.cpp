@@ -1,13 +1,13 @@
 // The runner's own cost: runs of an instant programmer through ProgrammerRunner and the Qt
 // launcher (console hidden), beside bare posix_spawn + waitpid of the same program and arguments.
+// The two sides take turns, so a machine that is busy with other work slows both alike.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <QApplication>
 #include <QFileInfo>
-#include <cstdio>
-#include <map>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,62 +18,68 @@ extern char** environ;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 CommandLine InstantLine() {
     const QFileInfo programmer(QStringLiteral(QOR_INSTANT_PROGRAMMER));
     return DirectCommand(programmer.absolutePath(), programmer.fileName(), OptionText::UpdateFlash,
                          true, "/tmp/прошивка котла.hex");
 }
 
-void BM_ProgrammerRunner(benchmark::State& state) {
-    QtProcessLauncher launcher;
-    const ProgrammerRunner runner(launcher, nullptr);
-    const CommandLine line = InstantLine();
-    for (auto _ : state) {
-        const ProcessOutcome outcome = runner.Run(line, ProcessWindow::Hidden);
-        if (!outcome.started || outcome.exitCode != 0) state.SkipWithError("run failed");
+// The same program and arguments, started the plainest way there is.
+class BareSpawn {
+public:
+    explicit BareSpawn(const ProcessRequest& request) {
+        m_pieces.push_back(request.program.toStdString());
+        for (const QString& argument : request.arguments)
+            m_pieces.push_back(argument.toStdString());
+        for (std::string& piece : m_pieces) m_argv.push_back(piece.data());
+        m_argv.push_back(nullptr);
     }
-}
 
-void BM_BareSpawn(benchmark::State& state) {
-    const ProcessRequest request = ProgrammerRequest(InstantLine(), ProcessWindow::Hidden);
-    std::vector<std::string> pieces{request.program.toStdString()};
-    for (const QString& argument : request.arguments) pieces.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& piece : pieces) argv.push_back(piece.data());
-    argv.push_back(nullptr);
-    for (auto _ : state) {
+    bool Run() {
         pid_t pid = 0;
         int status = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 ||
-            waitpid(pid, &status, 0) != pid || status != 0) {
-            state.SkipWithError("spawn failed");
-        }
-    }
-}
-
-BENCHMARK(BM_BareSpawn)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-BENCHMARK(BM_ProgrammerRunner)->Unit(benchmark::kMicrosecond)->MinTime(2.0)->UseRealTime();
-
-// Prints the usual table, then the runner's cost as a multiple of the bare cost.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_perRun[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const double bare = m_perRun["BM_BareSpawn"];
-        const double runner = m_perRun["BM_ProgrammerRunner"];
-        if (bare > 0 && runner > 0) {
-            std::printf("runner / bare = %.3f (goal: at most 1.2)\n", runner / bare);
-        }
+        return posix_spawn(&pid, m_argv[0], nullptr, nullptr, m_argv.data(), environ) == 0 &&
+               waitpid(pid, &status, 0) == pid && status == 0;
     }
 
 private:
-    std::map<std::string, double> m_perRun;
+    std::vector<std::string> m_pieces;
+    std::vector<char*> m_argv;
 };
+
+double Seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+void BM_RunnerBesideBareSpawn(benchmark::State& state) {
+    QtProcessLauncher launcher;
+    const ProgrammerRunner runner(launcher, nullptr);
+    const CommandLine line = InstantLine();
+    BareSpawn bare(ProgrammerRequest(line, ProcessWindow::Hidden));
+    Clock::duration bareTotal{}, runnerTotal{};
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool bareOk = bare.Run();
+        const auto middle = Clock::now();
+        const ProcessOutcome outcome = runner.Run(line, ProcessWindow::Hidden);
+        const auto end = Clock::now();
+        if (!bareOk || !outcome.started || outcome.exitCode != 0) {
+            state.SkipWithError("a run failed");
+            break;
+        }
+        bareTotal += middle - start;
+        runnerTotal += end - middle;
+        state.SetIterationTime(Seconds(end - start));
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["bare_us"] = 1e6 * Seconds(bareTotal) / runs;
+    state.counters["runner_us"] = 1e6 * Seconds(runnerTotal) / runs;
+    state.counters["runner_per_bare"] = Seconds(runnerTotal) / Seconds(bareTotal);
+}
+
+BENCHMARK(BM_RunnerBesideBareSpawn)->Unit(benchmark::kMicrosecond)->UseManualTime()->MinTime(3.0);
 
 }  // namespace
 
@@ -81,8 +87,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
