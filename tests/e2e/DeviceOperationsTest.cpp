@@ -129,6 +129,8 @@ struct FaultCase {
     QString line;
 };
 
+void PrintTo(const FaultCase& fault, std::ostream* out) { *out << fault.name; }
+
 class UpdateFaultTest : public DeviceOperationsTest,
                         public ::testing::WithParamInterface<FaultCase> {};
 

@@ -135,6 +135,10 @@ struct OsCase {
     bool boxShown;
 };
 
+void PrintTo(const OsCase& os, std::ostream* out) {
+    *out << (os.platform ? std::to_string(*os.platform) : std::string("failed call"));
+}
+
 class OperatingSystemTest : public MainDialogTest, public ::testing::WithParamInterface<OsCase> {};
 
 TEST_P(OperatingSystemTest, ChoosesTheProgrammerByPlatform) {
