@@ -136,7 +136,7 @@ struct OsCase {
 };
 
 void PrintTo(const OsCase& os, std::ostream* out) {
-    *out << (os.platform ? std::to_string(*os.platform) : std::string("failed call"));
+    *out << (os.platform ? std::to_string(*os.platform) : std::string("failed-call"));
 }
 
 class OperatingSystemTest : public MainDialogTest, public ::testing::WithParamInterface<OsCase> {};
