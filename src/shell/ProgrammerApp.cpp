@@ -1,6 +1,8 @@
 #include "ProgrammerApp.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "MainDialog.h"
 #include "platform/QtServices.h"
@@ -12,6 +14,11 @@ int ProgrammerApp::InitInstance() {
     // The per-user profile lives under this organisation and the program's own name.
     QCoreApplication::setOrganizationName(QStringLiteral("Vostar"));
     SetResourceBitmapLoader(&LoadBitmapResource);
+    // The program speaks Russian; so do the platform's own dialogs (file dialogs, buttons).
+    QTranslator platformTexts;
+    if (platformTexts.load(QStringLiteral("qtbase_ru"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&platformTexts);
 
     QtMessageBox messageBox;
     QtFileDialog fileDialog;
