@@ -129,11 +129,11 @@ int Avrsim::Status(DeviceStore& store) const {
     const DeviceState device = store.LoadDevice();
     char text[128];
     const auto& s = kMega128.signature;
-    std::snprintf(text, sizeof text,
-                  "signature %02X %02X %02X\nlfuse 0x%02X\nhfuse 0x%02X\nefuse 0x%02X\nlock 0x%02X\n",
-                  s[0], s[1], s[2], device.FuseByteValue(FuseByte::Low),
-                  device.FuseByteValue(FuseByte::High), device.FuseByteValue(FuseByte::Extended),
-                  device.FuseByteValue(FuseByte::Lock));
+    std::snprintf(
+        text, sizeof text,
+        "signature %02X %02X %02X\nlfuse 0x%02X\nhfuse 0x%02X\nefuse 0x%02X\nlock 0x%02X\n", s[0],
+        s[1], s[2], device.FuseByteValue(FuseByte::Low), device.FuseByteValue(FuseByte::High),
+        device.FuseByteValue(FuseByte::Extended), device.FuseByteValue(FuseByte::Lock));
     m_out << text;
     return kDone;
 }

@@ -15,7 +15,9 @@ std::optional<long> Number(const std::string& digits) {
     return value;
 }
 
-[[noreturn]] void Reject(const std::string& what) { throw CommandLineError(what); }
+[[noreturn]] void Reject(const std::string& what) {
+    throw CommandLineError(what);
+}
 
 void SetSwitch(const std::string& arg, bool& value) {
     if (arg.size() != 2) Reject("unknown option '" + arg + "'");
@@ -59,18 +61,21 @@ ProgrammerRequest ParseCommandLine(const std::vector<std::string>& args, const P
                 break;
             case 'o': {
                 const std::optional<long> clock = Number(rest);
-                if (!clock || *clock == 0) Reject("option -o takes a clock in kHz, not '" + arg + "'");
+                if (!clock || *clock == 0)
+                    Reject("option -o takes a clock in kHz, not '" + arg + "'");
                 request.clockKHz = static_cast<int>(*clock);
                 break;
             }
             case 'p': {
                 const std::optional<long> port = Number(rest);
-                if (!port || *port < 1 || *port > 3) Reject("LPT port must be 1 to 3, not '" + arg + "'");
+                if (!port || *port < 1 || *port > 3)
+                    Reject("LPT port must be 1 to 3, not '" + arg + "'");
                 request.port = static_cast<int>(*port);
                 break;
             }
             case 'l':
-                if (rest != "1" && rest != "2") Reject("lock mode must be -l1 or -l2, not '" + arg + "'");
+                if (rest != "1" && rest != "2")
+                    Reject("lock mode must be -l1 or -l2, not '" + arg + "'");
                 request.lockMode = rest[0] - '0';
                 break;
             case 'c':

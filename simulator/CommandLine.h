@@ -22,8 +22,8 @@ struct ProgrammerRequest {
     bool detailedReport = false;  // "-!"
     int lockMode = 0;             // 0, or 1/2 from "-l1"/"-l2"
     int port = 1;
-    int clockKHz = 0;  // 0 when not given
-    char adapter = 0;  // 0 when not given
+    int clockKHz = 0;                       // 0 when not given
+    char adapter = 0;                       // 0 when not given
     std::optional<std::string> flashFile;   // "-c"
     std::optional<std::string> eepromFile;  // "-d"
     std::vector<FuseAssignment> fuses;      // "-f"

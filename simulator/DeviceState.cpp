@@ -13,7 +13,8 @@ void DeviceState::SetFuseByte(FuseByte byte, std::uint8_t value) {
 }
 
 std::uint8_t DeviceState::Field(const FuseFieldInfo& field) const {
-    return static_cast<std::uint8_t>((m_fuses[Index(field.byte)] & FieldMask(field)) >> field.shift);
+    return static_cast<std::uint8_t>((m_fuses[Index(field.byte)] & FieldMask(field)) >>
+                                     field.shift);
 }
 
 void DeviceState::ChipErase() {

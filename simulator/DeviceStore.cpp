@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr FuseByte kFuseBytes[kFuseByteCount] = {FuseByte::Low, FuseByte::High,
-                                                 FuseByte::Extended, FuseByte::Lock};
+constexpr FuseByte kFuseBytes[kFuseByteCount] = {FuseByte::Low, FuseByte::High, FuseByte::Extended,
+                                                 FuseByte::Lock};
 
 // The file begins with a line naming the part, then the four fuse bytes (low, high,
 // extended, lock), the flash and the EEPROM.
@@ -55,7 +55,9 @@ DeviceStore::DeviceStore(fs::path directory, const PartData& part)
     }
 }
 
-DeviceStore::~DeviceStore() { ::close(m_lockFd); }
+DeviceStore::~DeviceStore() {
+    ::close(m_lockFd);
+}
 
 DeviceState DeviceStore::LoadDevice() const {
     DeviceState device(m_part);
@@ -83,7 +85,8 @@ DeviceState DeviceStore::LoadDevice() const {
 void DeviceStore::SaveDevice(const DeviceState& device) {
     std::string content = Header(m_part);
     content.reserve(content.size() + kFuseByteCount + device.flash.size() + device.eeprom.size());
-    for (FuseByte byte : kFuseBytes) content.push_back(static_cast<char>(device.FuseByteValue(byte)));
+    for (FuseByte byte : kFuseBytes)
+        content.push_back(static_cast<char>(device.FuseByteValue(byte)));
     content.append(device.flash.begin(), device.flash.end());
     content.append(device.eeprom.begin(), device.eeprom.end());
     try {

@@ -85,7 +85,8 @@ MemoryImage ParseIntelHex(std::string_view text, std::size_t memorySize) {
             case kSegmentAddress:
             case kLinearAddress:
                 if (count != 2) Fail(lineNumber, "an address record holds two bytes");
-                base = static_cast<std::uint32_t>(data[0] << 8 | data[1]) << (type == kSegmentAddress ? 4 : 16);
+                base = static_cast<std::uint32_t>(data[0] << 8 | data[1])
+                       << (type == kSegmentAddress ? 4 : 16);
                 break;
             default:
                 Fail(lineNumber, "unsupported record type " + std::to_string(type));

@@ -27,9 +27,9 @@ struct PartData {
     std::size_t eepromSize;
     std::array<std::uint8_t, kFuseByteCount> newFuses;    // low, high, extended, lock
     std::array<std::uint8_t, kFuseByteCount> unusedBits;  // always read as 1
-    std::uint8_t eesaveMask;   // high byte; keeps the EEPROM through a chip erase
-    std::uint8_t lb1Mask;      // lock byte; no more flash or EEPROM writes
-    std::uint8_t lb2Mask;      // lock byte; no more reads either
+    std::uint8_t eesaveMask;               // high byte; keeps the EEPROM through a chip erase
+    std::uint8_t lb1Mask;                  // lock byte; no more flash or EEPROM writes
+    std::uint8_t lb2Mask;                  // lock byte; no more reads either
     std::array<FuseFieldInfo, 14> fields;  // in the order of the printed listing
 };
 

@@ -70,7 +70,8 @@ int ProgrammerSession::Run() {
         eepromImage = LoadImage(*m_request.eepromFile, m_part.eepromSize, "EEPROM");
     }
 
-    Progress progress(m_err, faults.delayMs, PlannedPhases(flashImage.has_value(), eepromImage.has_value()));
+    Progress progress(m_err, faults.delayMs,
+                      PlannedPhases(flashImage.has_value(), eepromImage.has_value()));
     if (m_request.erase) {
         progress.Phase("Erasing the chip");
         device.ChipErase();
@@ -110,7 +111,8 @@ int ProgrammerSession::Run() {
         }
         if (m_request.read && m_request.eepromFile) {
             progress.Phase("Reading EEPROM");
-            outputs.emplace_back().Stage(*m_request.eepromFile, FormatIntelHex(device.ReadEeprom()));
+            outputs.emplace_back().Stage(*m_request.eepromFile,
+                                         FormatIntelHex(device.ReadEeprom()));
         }
         progress.Finish();
         if (!(device == before)) m_store.SaveDevice(device);
@@ -129,8 +131,8 @@ std::optional<RunFailure> ProgrammerSession::TakeFault(FaultSettings& faults) {
         case FaultSettings::Kind::None:
             return std::nullopt;
         case FaultSettings::Kind::Connect:
-            return RunFailure{kNoConnection, "no answer from the adapter on LPT" +
-                                                 std::to_string(m_request.port)};
+            return RunFailure{kNoConnection,
+                              "no answer from the adapter on LPT" + std::to_string(m_request.port)};
         case FaultSettings::Kind::Chip:
             return RunFailure{kChipUnknown, "chip not recognised: its signature reads FF FF FF"};
         case FaultSettings::Kind::Exit:
@@ -146,7 +148,8 @@ std::optional<RunFailure> ProgrammerSession::TakeFault(FaultSettings& faults) {
     }
     m_store.SaveFaults(faults);
     if (armed.skip > 0) return std::nullopt;
-    return RunFailure{armed.exitCode, "simulated failure with exit code " + std::to_string(armed.exitCode)};
+    return RunFailure{armed.exitCode,
+                      "simulated failure with exit code " + std::to_string(armed.exitCode)};
 }
 
 void ProgrammerSession::ReportConnection() const {
@@ -197,7 +200,8 @@ int ProgrammerSession::PlannedPhases(bool flashImage, bool eepromImage) const {
     return phases;
 }
 
-void ProgrammerSession::Verify(const DeviceState& device, const std::optional<MemoryImage>& flashImage,
+void ProgrammerSession::Verify(const DeviceState& device,
+                               const std::optional<MemoryImage>& flashImage,
                                const std::optional<MemoryImage>& eepromImage) const {
     for (const FuseAssignment& assignment : m_request.fuses) {
         const std::uint8_t found = device.Field(*assignment.field);
@@ -212,17 +216,19 @@ void ProgrammerSession::Verify(const DeviceState& device, const std::optional<Me
                            const std::vector<std::uint8_t>& memory, const char* name) {
         if (!image) return;
         if (device.FlashAndEepromReadLocked()) {
-            throw RunFailure{kVerifyFailed, std::string("verification failed: lock mode forbids reading the ") + name};
+            throw RunFailure{
+                kVerifyFailed,
+                std::string("verification failed: lock mode forbids reading the ") + name};
         }
         if (const std::optional<Mismatch> mismatch = FirstMismatch(*image, memory)) {
             char where[96];
-            std::snprintf(where, sizeof where, " at 0x%05zX: 0x%02X written, 0x%02X read", mismatch->address,
-                          mismatch->expected, mismatch->found);
+            std::snprintf(where, sizeof where, " at 0x%05zX: 0x%02X written, 0x%02X read",
+                          mismatch->address, mismatch->expected, mismatch->found);
             const char* hint = device.FlashAndEepromWriteLocked() ? "; lock mode forbids writing"
-                               : &memory == &device.flash       ? "; was the flash erased?"
-                                                                : "";
-            throw RunFailure{kVerifyFailed,
-                             std::string("verification failed: the ") + name + " differs" + where + hint};
+                               : &memory == &device.flash         ? "; was the flash erased?"
+                                                                  : "";
+            throw RunFailure{kVerifyFailed, std::string("verification failed: the ") + name +
+                                                " differs" + where + hint};
         }
     };
     check(flashImage, device.flash, "flash");

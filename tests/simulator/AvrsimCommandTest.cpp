@@ -6,24 +6,27 @@
 
 namespace {
 
-class AvrsimCommand : public SimulatorTest {
+class SimulatorAvrsim : public SimulatorTest {
 protected:
     // A run that changes the device when it is let through.
-    int WriteRun() { return Programmer({"+mega128", "-ab", "-o6000", "-w", "-p1", "-fcksel=" + Next()}); }
+    int WriteRun() {
+        return Programmer({"+mega128", "-ab", "-o6000", "-w", "-p1", "-fcksel=" + Next()});
+    }
     std::string Next() { return std::string(1, "0123456789ABCDEF"[++m_value % 16]); }
     int m_value = 0;
 };
 
-TEST_F(AvrsimCommand, StatusPrintsSignatureAndFuseBytes) {
+TEST_F(SimulatorAvrsim, StatusPrintsSignatureAndFuseBytes) {
     ASSERT_EQ(Avrsim({"status"}), 0);
     EXPECT_EQ(m_out, "signature 1E 97 02\nlfuse 0xE1\nhfuse 0x99\nefuse 0xFD\nlock 0xFF\n");
 
-    ASSERT_EQ(Programmer({"+mega128", "-w", "-l2", "-fblev=0,cksel=a,ckopt=0,wdton=0,blb1=0"}), kSuccess);
+    ASSERT_EQ(Programmer({"+mega128", "-w", "-l2", "-fblev=0,cksel=a,ckopt=0,wdton=0,blb1=0"}),
+              kSuccess);
     ASSERT_EQ(Avrsim({"status"}), 0);
     EXPECT_EQ(m_out, "signature 1E 97 02\nlfuse 0x6A\nhfuse 0x89\nefuse 0xFC\nlock 0xCC\n");
 }
 
-TEST_F(AvrsimCommand, LoadDumpAndReset) {
+TEST_F(SimulatorAvrsim, LoadDumpAndReset) {
     WriteText(Path("settings.eep"), SparseHex({{0, 0x11}, {4095, 0x22}}));
     ASSERT_EQ(Programmer({"+mega128", "-w", "-fsut=0"}), kSuccess);
     ASSERT_EQ(Avrsim({"load", "eeprom", Path("settings.eep")}), 0) << m_err;
@@ -55,8 +58,9 @@ TEST_F(AvrsimCommand, LoadDumpAndReset) {
     EXPECT_EQ(WriteRun(), kSuccess) << "reset clears the fault";
 }
 
-TEST_F(AvrsimCommand, ConnectAndChipFaultsHoldUntilCleared) {
-    for (const auto& [fault, code] : {std::pair{"connect", kNoConnection}, {"chip", kChipUnknown}}) {
+TEST_F(SimulatorAvrsim, ConnectAndChipFaultsHoldUntilCleared) {
+    for (const auto& [fault, code] :
+         {std::pair{"connect", kNoConnection}, {"chip", kChipUnknown}}) {
         ASSERT_EQ(Avrsim({"fault", fault}), 0);
         const DeviceState before = Device();
         EXPECT_EQ(WriteRun(), code) << fault;
@@ -67,7 +71,7 @@ TEST_F(AvrsimCommand, ConnectAndChipFaultsHoldUntilCleared) {
     }
 }
 
-TEST_F(AvrsimCommand, ExitFaultFailsTheChosenRunsOfAChain) {
+TEST_F(SimulatorAvrsim, ExitFaultFailsTheChosenRunsOfAChain) {
     ASSERT_EQ(Avrsim({"fault", "exit", "20", "--runs", "2", "--skip", "1"}), 0);
     EXPECT_EQ(Programmer({"+mega128", "-p9"}), kBadCommand) << "a bad command does not count";
     EXPECT_EQ(WriteRun(), kSuccess);
@@ -83,7 +87,7 @@ TEST_F(AvrsimCommand, ExitFaultFailsTheChosenRunsOfAChain) {
     EXPECT_EQ(WriteRun(), kSuccess);
 }
 
-TEST_F(AvrsimCommand, DelayMakesEveryRunTakeAtLeastThatLong) {
+TEST_F(SimulatorAvrsim, DelayMakesEveryRunTakeAtLeastThatLong) {
     ASSERT_EQ(Avrsim({"delay", "300"}), 0);
     for (const char* fault : {"none", "connect"}) {
         ASSERT_EQ(Avrsim({"fault", fault}), 0);
@@ -97,7 +101,7 @@ TEST_F(AvrsimCommand, DelayMakesEveryRunTakeAtLeastThatLong) {
     EXPECT_EQ(WriteRun(), kSuccess);
 }
 
-TEST_F(AvrsimCommand, RejectsBadUsage) {
+TEST_F(SimulatorAvrsim, RejectsBadUsage) {
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"bogus"},
@@ -127,7 +131,7 @@ TEST_F(AvrsimCommand, RejectsBadUsage) {
     }
 }
 
-TEST_F(AvrsimCommand, DamagedStateIsReportedAndResetRepairsIt) {
+TEST_F(SimulatorAvrsim, DamagedStateIsReportedAndResetRepairsIt) {
     ASSERT_EQ(Avrsim({"status"}), 0);
     ASSERT_EQ(Programmer({"+mega128", "-w", "-fsut=0"}), kSuccess);
     const std::string deviceFile = DeviceDir().toStdString() + "/device.bin";

@@ -13,8 +13,9 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
-TEST(CommandLine, ReadsEveryOptionTheApplicationSends) {
-    std::vector<std::string> args = Words("+mega128 -ab -o6000 -e -w -v -! -l2 -p3 -fsut=1,cksel=F");
+TEST(SimulatorCommandLine, ReadsEveryOptionTheApplicationSends) {
+    std::vector<std::string> args =
+        Words("+mega128 -ab -o6000 -e -w -v -! -l2 -p3 -fsut=1,cksel=F");
     args.push_back("-d/tmp/dir with blanks/$(x) настройки.eep");
     args.push_back("-c/tmp/a b/p.hex");
     const ProgrammerRequest request = ParseCommandLine(args, kMega128);
@@ -33,14 +34,14 @@ TEST(CommandLine, ReadsEveryOptionTheApplicationSends) {
     EXPECT_EQ(request.fuses[1].value, 15);
 }
 
-TEST(CommandLine, AcceptsAssignmentListsAComposerMayProduce) {
+TEST(SimulatorCommandLine, AcceptsAssignmentListsAComposerMayProduce) {
     const struct {
         const char* list;
         std::size_t count;
     } cases[] = {
-        {"-f", 0},                       // every pair of a lock list left out
-        {"-fblb0=3,", 1},                // the last token dropped, its comma kept
-        {"-fcksel=a", 1},                // hex digit in lower case
+        {"-f", 0},         // every pair of a lock list left out
+        {"-fblb0=3,", 1},  // the last token dropped, its comma kept
+        {"-fcksel=a", 1},  // hex digit in lower case
         {"-fblb0=2,blb1=2", 2},
         {"-fblev=1,eesv=1,wdton=1,boden=1,m103c=1,ocden=1,jtagen=1,ckopt=1,brst=1,sut=3,blb0=3,"
          "blb1=3,bsiz=3,cksel=f",
@@ -52,25 +53,25 @@ TEST(CommandLine, AcceptsAssignmentListsAComposerMayProduce) {
     }
 }
 
-TEST(CommandLine, RejectsBadCommands) {
+TEST(SimulatorCommandLine, RejectsBadCommands) {
     const char* cases[] = {
-        "-ab -o6000 -r -p1 -dx.eep",         // no target
-        "+mega16 -r",                        // another part
-        "+mega128 -r -p0",                   // port outside 1 to 3
+        "-ab -o6000 -r -p1 -dx.eep",  // no target
+        "+mega16 -r",                 // another part
+        "+mega128 -r -p0",            // port outside 1 to 3
         "+mega128 -r -p4",
         "+mega128 -r -p",
-        "+mega128 -x",                       // unknown option
+        "+mega128 -x",  // unknown option
         "+mega128 -rw",
         "+mega128 -!!",
-        "+mega128 file.hex",                 // stray argument
+        "+mega128 file.hex",  // stray argument
         "+mega128 -l3",
         "+mega128 -a",
         "+mega128 -a1",
         "+mega128 -o",
         "+mega128 -o6k",
-        "+mega128 -d",                       // file option without a file
+        "+mega128 -d",  // file option without a file
         "+mega128 -c",
-        "+mega128 -fsut",                    // malformed assignments
+        "+mega128 -fsut",  // malformed assignments
         "+mega128 -fsut=4",
         "+mega128 -fblev=2",
         "+mega128 -fcksel=g",

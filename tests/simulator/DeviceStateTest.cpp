@@ -19,7 +19,8 @@ std::vector<FuseAssignment> Assign(std::initializer_list<std::pair<const char*, 
     return assignments;
 }
 
-MemoryImage Image(std::size_t size, std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
+MemoryImage Image(std::size_t size,
+                  std::initializer_list<std::pair<std::size_t, std::uint8_t>> bytes) {
     MemoryImage image(size);
     for (const auto& [address, value] : bytes) image.Set(address, value);
     return image;
@@ -34,7 +35,7 @@ FuseBytes BytesOf(const DeviceState& device) {
             device.FuseByteValue(FuseByte::Extended), device.FuseByteValue(FuseByte::Lock)};
 }
 
-TEST(DeviceState, NewDeviceIsBlankWithFactoryFuses) {
+TEST(SimulatorDeviceState, NewDeviceIsBlankWithFactoryFuses) {
     const DeviceState device(kMega128);
     EXPECT_EQ(device.flash, std::vector<std::uint8_t>(128 * 1024, 0xFF));
     EXPECT_EQ(device.eeprom, std::vector<std::uint8_t>(4096, 0xFF));
@@ -46,20 +47,41 @@ TEST(DeviceState, NewDeviceIsBlankWithFactoryFuses) {
 }
 
 // Each field lands on its own bits; unused bits read as 1 and SPIEN is never reached.
-TEST(DeviceState, FieldsMapOntoTheirFuseBits) {
+TEST(SimulatorDeviceState, FieldsMapOntoTheirFuseBits) {
     const struct {
         const char* what;
         std::vector<FuseAssignment> fields;
         FuseBytes expected;
     } cases[] = {
         {"the update's fixed fuse set",
-         Assign({{"sut", 1}, {"boden", 0}, {"blev", 0}, {"ocden", 1}, {"cksel", 15}, {"jtagen", 1},
-                 {"ckopt", 0}, {"eesv", 1}, {"bsiz", 3}, {"brst", 1}, {"m103c", 1}, {"wdton", 1}}),
+         Assign({{"sut", 1},
+                 {"boden", 0},
+                 {"blev", 0},
+                 {"ocden", 1},
+                 {"cksel", 15},
+                 {"jtagen", 1},
+                 {"ckopt", 0},
+                 {"eesv", 1},
+                 {"bsiz", 3},
+                 {"brst", 1},
+                 {"m103c", 1},
+                 {"wdton", 1}}),
          {0x1F, 0xEF, 0xFF, 0xFF}},
         {"every field programmed",
-         Assign({{"blev", 0}, {"eesv", 0}, {"wdton", 0}, {"boden", 0}, {"m103c", 0}, {"ocden", 0},
-                 {"jtagen", 0}, {"ckopt", 0}, {"brst", 0}, {"sut", 0}, {"blb0", 0}, {"blb1", 0},
-                 {"bsiz", 0}, {"cksel", 0}}),
+         Assign({{"blev", 0},
+                 {"eesv", 0},
+                 {"wdton", 0},
+                 {"boden", 0},
+                 {"m103c", 0},
+                 {"ocden", 0},
+                 {"jtagen", 0},
+                 {"ckopt", 0},
+                 {"brst", 0},
+                 {"sut", 0},
+                 {"blb0", 0},
+                 {"blb1", 0},
+                 {"bsiz", 0},
+                 {"cksel", 0}}),
          {0x00, 0x20, 0xFC, 0xC3}},
         {"two-bit values keep their bit order",
          Assign({{"sut", 2}, {"bsiz", 1}, {"blb0", 2}, {"blb1", 1}, {"cksel", 0xA}}),
@@ -80,14 +102,13 @@ TEST(DeviceState, FieldsMapOntoTheirFuseBits) {
     }
 }
 
-TEST(DeviceState, LockFieldsOnlyProgramBits) {
+TEST(SimulatorDeviceState, LockFieldsOnlyProgramBits) {
     const struct {
         int held;
         int asked;
         int result;
     } cases[] = {
-        {3, 2, 2}, {3, 0, 0}, {2, 0, 0}, {2, 2, 2},
-        {2, 3, 2},  // would erase BLB01
+        {3, 2, 2}, {3, 0, 0}, {2, 0, 0}, {2, 2, 2}, {2, 3, 2},  // would erase BLB01
         {2, 1, 2},  // programs BLB02 but erases BLB01: not applied at all
         {0, 3, 0},
     };
@@ -102,7 +123,7 @@ TEST(DeviceState, LockFieldsOnlyProgramBits) {
     }
 }
 
-TEST(DeviceState, ChipEraseClearsFlashAndLocksAndTheEepromUnlessSaved) {
+TEST(SimulatorDeviceState, ChipEraseClearsFlashAndLocksAndTheEepromUnlessSaved) {
     for (const bool eesave : {false, true}) {
         DeviceState device(kMega128);
         device.WriteFields(Assign({{"eesv", eesave ? 0 : 1}, {"blb1", 0}, {"cksel", 4}}));
@@ -123,7 +144,7 @@ TEST(DeviceState, ChipEraseClearsFlashAndLocksAndTheEepromUnlessSaved) {
     }
 }
 
-TEST(DeviceState, FlashProgrammingAndsWhileEepromWritesReplace) {
+TEST(SimulatorDeviceState, FlashProgrammingAndsWhileEepromWritesReplace) {
     DeviceState device(kMega128);
     device.flash[0x1FFFF] = 0xF0;
     device.eeprom[5] = 0x0F;
@@ -135,7 +156,7 @@ TEST(DeviceState, FlashProgrammingAndsWhileEepromWritesReplace) {
     EXPECT_EQ(device.eeprom[5], 0xF0);
 }
 
-TEST(DeviceState, LockModesBlockWritingAndThenReading) {
+TEST(SimulatorDeviceState, LockModesBlockWritingAndThenReading) {
     DeviceState device(kMega128);
     device.flash[7] = 0x11;
     device.eeprom[7] = 0x22;

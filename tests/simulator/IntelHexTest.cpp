@@ -5,7 +5,7 @@
 
 namespace {
 
-TEST(IntelHex, FullFlashRoundTripsWithOneLinearAddressRecordAt64K) {
+TEST(SimulatorIntelHex, FullFlashRoundTripsWithOneLinearAddressRecordAt64K) {
     const std::vector<std::uint8_t> memory = RandomBytes(128 * 1024, 1);
     const std::string text = FormatIntelHex(memory);
 
@@ -22,13 +22,13 @@ TEST(IntelHex, FullFlashRoundTripsWithOneLinearAddressRecordAt64K) {
     EXPECT_EQ(image.UsedCount(), memory.size());
 }
 
-TEST(IntelHex, ReadsSegmentAndLinearAddressesCrLfAndLowerCaseAndStopsAtEnd) {
+TEST(SimulatorIntelHex, ReadsSegmentAndLinearAddressesCrLfAndLowerCaseAndStopsAtEnd) {
     const std::string text =
-        ":020000021000EC\r\n"   // segment 0x1000: base 0x10000
-        ":02000000abcd86\r\n"   // 0x10000, 0x10001
+        ":020000021000EC\r\n"  // segment 0x1000: base 0x10000
+        ":02000000abcd86\r\n"  // 0x10000, 0x10001
         "\n"
-        ":020000040001F9\n"     // linear 0x10000
-        ":01000500EE0C\n"       // 0x10005
+        ":020000040001F9\n"  // linear 0x10000
+        ":01000500EE0C\n"    // 0x10005
         ":00000001FF\n"
         "garbage after the end record\n";
     const MemoryImage image = ParseIntelHex(text, 128 * 1024);
@@ -39,7 +39,7 @@ TEST(IntelHex, ReadsSegmentAndLinearAddressesCrLfAndLowerCaseAndStopsAtEnd) {
     EXPECT_FALSE(image.used[0x10002]);
 }
 
-TEST(IntelHex, RejectsMalformedFiles) {
+TEST(SimulatorIntelHex, RejectsMalformedFiles) {
     const struct {
         const char* what;
         std::string text;

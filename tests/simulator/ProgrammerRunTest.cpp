@@ -9,7 +9,7 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-class ProgrammerRun : public SimulatorTest {
+class SimulatorProgrammerRun : public SimulatorTest {
 protected:
     Args Line(std::initializer_list<std::string> options) const {
         Args args{"+mega128", "-ab", "-o6000", "-p1"};
@@ -22,7 +22,7 @@ protected:
 };
 
 // Each case prepares the device with runs that must succeed, then makes one run.
-TEST_F(ProgrammerRun, VerifyReportsWhatTheDeviceDidNotTake) {
+TEST_F(SimulatorProgrammerRun, VerifyReportsWhatTheDeviceDidNotTake) {
     WriteText(Path("0f.hex"), SparseHex({{0x100, 0x0F}}));
     WriteText(Path("f0.hex"), SparseHex({{0x100, 0xF0}}));
     WriteText(Path("e.eep"), SparseHex({{0x10, 0x42}}));
@@ -95,7 +95,7 @@ TEST_F(ProgrammerRun, VerifyReportsWhatTheDeviceDidNotTake) {
     }
 }
 
-TEST_F(ProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
+TEST_F(SimulatorProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
     WriteText(Path("p.hex"), SparseHex({{0x1FFFE, 0x12}}));
     ASSERT_EQ(Programmer(Line({"-w", FileOption('c', "p.hex")})), kSuccess);
 
@@ -104,8 +104,9 @@ TEST_F(ProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
     EXPECT_EQ(read.UsedCount(), kMega128.flashSize);
     EXPECT_EQ(read.bytes[0x1FFFE], 0x12);
 
-    ASSERT_EQ(Programmer(Line({"-l2", "-r", FileOption('c', "after.hex"), FileOption('d', "after.eep")})),
-              kSuccess);
+    ASSERT_EQ(
+        Programmer(Line({"-l2", "-r", FileOption('c', "after.hex"), FileOption('d', "after.eep")})),
+        kSuccess);
     EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).bytes,
               std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
     EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).bytes,
@@ -113,7 +114,7 @@ TEST_F(ProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
     EXPECT_EQ(Device().flash[0x1FFFE], 0x12);
 }
 
-TEST_F(ProgrammerRun, FileFailuresEndWith50AndChangeNothing) {
+TEST_F(SimulatorProgrammerRun, FileFailuresEndWith50AndChangeNothing) {
     WriteText(Path("good.hex"), SparseHex({{0, 0x00}}));
     WriteText(Path("bad.hex"), ":0100000011EF\n:00000001FF\n");
     WriteText(Path("big.eep"), SparseHex({{4096, 0x00}}));
@@ -142,11 +143,12 @@ TEST_F(ProgrammerRun, FileFailuresEndWith50AndChangeNothing) {
         EXPECT_TRUE(Device() == before) << c.what;
     }
     EXPECT_EQ(ReadText(Path("kept.eep")), "earlier settings");
-    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList({"*avrsim*"}, QDir::Files), QStringList())
+    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList({"*avrsim*"}, QDir::Files),
+              QStringList())
         << "no staged file is left behind";
 }
 
-TEST_F(ProgrammerRun, BadCommandEndsWith70BeforeTouchingTheDevice) {
+TEST_F(SimulatorProgrammerRun, BadCommandEndsWith70BeforeTouchingTheDevice) {
     EXPECT_EQ(Programmer({"-ab", "-r", "-p1"}), kBadCommand);
     EXPECT_EQ(Programmer({"+mega128", "-w", "-p4", "-fsut=0"}), kBadCommand);
     EXPECT_EQ(Programmer({"+mega128", "-w", "-fsut=9"}), kBadCommand);
@@ -156,7 +158,7 @@ TEST_F(ProgrammerRun, BadCommandEndsWith70BeforeTouchingTheDevice) {
 
 // The application reads each value at a fixed column behind the name, and parses
 // every line the run prints on standard output.
-TEST_F(ProgrammerRun, ListingIsAloneOnStandardOutputInItsFixedColumns) {
+TEST_F(SimulatorProgrammerRun, ListingIsAloneOnStandardOutputInItsFixedColumns) {
     ASSERT_EQ(Programmer(Line({"-w", "-fsut=1,boden=0,blev=0,cksel=a,bsiz=2,blb1=1"})), kSuccess);
     ASSERT_EQ(Programmer(Line({"-r", "-!", "-dn.dat"})), kSuccess);
     EXPECT_EQ(m_out,
@@ -166,10 +168,10 @@ TEST_F(ProgrammerRun, ListingIsAloneOnStandardOutputInItsFixedColumns) {
 
     // The program's own texts never carry the names, whatever the run reports.
     WriteText(Path("bad.hex"), ":0100000011EF\n:00000001FF\n");
-    for (const Args& run : {Line({"-!", "-e", "-w", "-v", "-fsut=0,blb0=0,cksel=F", "-l1"}),
-                            Line({"-!", "-w", "-v", "-fblb0=3"}),
-                            Line({"-!", "-w", FileOption('c', "bad.hex")}),
-                            Args{"+mega128", "-fsut=7"}}) {
+    for (const Args& run :
+         {Line({"-!", "-e", "-w", "-v", "-fsut=0,blb0=0,cksel=F", "-l1"}),
+          Line({"-!", "-w", "-v", "-fblb0=3"}), Line({"-!", "-w", FileOption('c', "bad.hex")}),
+          Args{"+mega128", "-fsut=7"}}) {
         Programmer(run);
         EXPECT_EQ(m_out, "");
         EXPECT_FALSE(CarriesListingName(m_err)) << m_err;

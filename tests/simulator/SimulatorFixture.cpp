@@ -65,7 +65,8 @@ std::string Record(std::uint8_t type, std::uint16_t offset, const std::vector<st
 }
 
 std::string Upper(std::uint32_t address) {
-    return Record(4, 0, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)});
+    return Record(
+        4, 0, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)});
 }
 
 }  // namespace

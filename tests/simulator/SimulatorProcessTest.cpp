@@ -18,8 +18,9 @@ struct Finished {
     QString err;
 };
 
-Finished Execute(const QString& program, const QStringList& args, const QString& workDir,
-             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+Finished Execute(
+    const QString& program, const QStringList& args, const QString& workDir,
+    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
     process.setProgram(program);
     process.setArguments(args);
@@ -40,27 +41,35 @@ struct OptionText {
     const char* normal;
     const char* enhanced;
 };
-const OptionText kReadSettings{" +mega128 -ab -o6000 -r -p1 -d", " +mega128 -ab -o6000 -r -! -p1 -d"};
+const OptionText kReadSettings{" +mega128 -ab -o6000 -r -p1 -d",
+                               " +mega128 -ab -o6000 -r -! -p1 -d"};
 const OptionText kUpdateFuses{
     " +mega128 -ab -o6000  -e -w -v -p1 -fsut=1,boden=0,blev=0,ocden=1,cksel=F,jtagen=1,ckopt=0,"
     "eesv=1,bsiz=3,brst=1,m103c=1,wdton=1",
     " +mega128 -ab -o6000 -! -e -w -v -p1 -fsut=1,boden=0,blev=0,ocden=1,cksel=F,jtagen=1,ckopt=0,"
     "eesv=1,bsiz=3,brst=1,m103c=1,wdton=1"};
-const OptionText kUpdateFlash{" +mega128 -ab -o6000 -w -v -p1 -c", " +mega128 -ab -o6000 -w -v -! -p1 -c"};
+const OptionText kUpdateFlash{" +mega128 -ab -o6000 -w -v -p1 -c",
+                              " +mega128 -ab -o6000 -w -v -! -p1 -c"};
 const OptionText kUpdateLocks{" +mega128 -ab -o6000 -w -v -p1 -fblb0=2,blb1=2",
                               " +mega128 -ab -o6000 -! -w -v -p1 -fblb0=2,blb1=2"};
 const OptionText kUpdateSettings{" +mega128 -ab -o6000 -w -v -l1 -p1 -d",
                                  " +mega128 -ab -o6000 -! -w -v -l1 -p1 -d"};
-const OptionText kReadDeviceSettings{" +mega128 -ab -o6000 -! -r -p1 -d", " +mega128 -ab -o6000 -! -r -p1 -d"};
-const OptionText kReadDeviceProgram{" +mega128 -ab -o6000 -r -! -p1 -c", " +mega128 -ab -o6000 -r -! -p1 -c"};
-const OptionText kAutoFuses{" +mega128 -ab -o6000  -e -w -v -p1 -f", " +mega128 -ab -o6000 -! -e -w -v -p1 -f"};
-const OptionText kAutoFlash{" +mega128 -ab -o6000 -e -w -v -p1 -c", " +mega128 -ab -o6000 -e -! -w -v -p1 -c"};
-const OptionText kAutoEeprom{" +mega128 -ab -o6000 -w -v -p1 -d", " +mega128 -ab -o6000 -w -! -v -p1 -d"};
-const OptionText kAutoLocks{" +mega128 -ab -o6000  -w -v -p1 -f", " +mega128 -ab -o6000 -! -w -v -p1 -f"};
+const OptionText kReadDeviceSettings{" +mega128 -ab -o6000 -! -r -p1 -d",
+                                     " +mega128 -ab -o6000 -! -r -p1 -d"};
+const OptionText kReadDeviceProgram{" +mega128 -ab -o6000 -r -! -p1 -c",
+                                    " +mega128 -ab -o6000 -r -! -p1 -c"};
+const OptionText kAutoFuses{" +mega128 -ab -o6000  -e -w -v -p1 -f",
+                            " +mega128 -ab -o6000 -! -e -w -v -p1 -f"};
+const OptionText kAutoFlash{" +mega128 -ab -o6000 -e -w -v -p1 -c",
+                            " +mega128 -ab -o6000 -e -! -w -v -p1 -c"};
+const OptionText kAutoEeprom{" +mega128 -ab -o6000 -w -v -p1 -d",
+                             " +mega128 -ab -o6000 -w -! -v -p1 -d"};
+const OptionText kAutoLocks{" +mega128 -ab -o6000  -w -v -p1 -f",
+                            " +mega128 -ab -o6000 -! -w -v -p1 -f"};
 const char* const kFuseDialogRead = " +mega128 -ab -o6000 -r -dn.dat -! -p1 >> fuses.txt";
 const char* const kFuseDialogWrite = " +mega128 -ab -o6000 -e -w -v -! -p1 -f";
 
-class SimulatorProcess : public SimulatorTest {
+class SimulatorProcesses : public SimulatorTest {
 protected:
     void SetUp() override {
         SimulatorTest::SetUp();
@@ -92,20 +101,23 @@ protected:
     std::vector<std::uint8_t> Dump(const char* memory) {
         const QString file = m_dir + "/dump.hex";
         EXPECT_EQ(AvrsimRun({"dump", memory, file}).code, 0);
-        return ParseIntelHex(ReadText(file.toStdString()),
-                             std::string(memory) == "flash" ? kMega128.flashSize : kMega128.eepromSize)
+        return ParseIntelHex(ReadText(file.toStdString()), std::string(memory) == "flash"
+                                                               ? kMega128.flashSize
+                                                               : kMega128.eepromSize)
             .bytes;
     }
 
     QString m_dir;
 };
 
-class EveryOptionText : public SimulatorProcess, public ::testing::WithParamInterface<bool> {
+class SimulatorOptionTexts : public SimulatorProcesses, public ::testing::WithParamInterface<bool> {
 protected:
-    const char* Text(const OptionText& text) const { return GetParam() ? text.enhanced : text.normal; }
+    const char* Text(const OptionText& text) const {
+        return GetParam() ? text.enhanced : text.normal;
+    }
 };
 
-TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
+TEST_P(SimulatorOptionTexts, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     const QString exe = GetParam() ? "avreal.exe" : "avreal32.exe";
     const QString program = m_dir + "/программа $(date) v2.hex";
     const QString settings = m_dir + "/настройки котла 1.eep";
@@ -125,9 +137,9 @@ TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
         SCOPED_TRACE("update " + std::to_string(update));
         const Finished read = Direct(exe, Text(kReadSettings), settings);
         ASSERT_EQ(read.code, kSuccess) << read.err.toStdString();
-        for (const Finished& step : {Direct(exe, Text(kUpdateFuses)), Direct(exe, Text(kUpdateFlash), program),
-                                     Direct(exe, Text(kUpdateLocks)),
-                                     Direct(exe, Text(kUpdateSettings), settings)}) {
+        for (const Finished& step :
+             {Direct(exe, Text(kUpdateFuses)), Direct(exe, Text(kUpdateFlash), program),
+              Direct(exe, Text(kUpdateLocks)), Direct(exe, Text(kUpdateSettings), settings)}) {
             ASSERT_EQ(step.code, kSuccess) << step.err.toStdString();
         }
         EXPECT_EQ(Dump("flash"), programBytes);
@@ -139,7 +151,8 @@ TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     const QString readSettings = m_dir + "/read back.eep";
     const QString readProgram = m_dir + "/read back.hex";
     ASSERT_EQ(Direct(exe, Text(kReadDeviceSettings), readSettings).code, kSuccess);
-    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).bytes, settingsBytes);
+    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).bytes,
+              settingsBytes);
     const Finished readRun = Direct(exe, Text(kReadDeviceProgram), readProgram);
     ASSERT_EQ(readRun.code, kSuccess);
     EXPECT_TRUE(readRun.out.startsWith(" BLEV = 0\n")) << "a read also lists the fuses";
@@ -148,9 +161,9 @@ TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     EXPECT_EQ(ParseIntelHex(programText, kMega128.flashSize).bytes, programBytes);
 
     // Auto-programming: fuses, flash, EEPROM, then the locks with lock mode 2.
-    const Finished fuses = Direct(
-        exe, Text(kAutoFuses), {},
-        "blev=1,eesv=0,wdton=1,boden=1,m103c=1,ocden=1,jtagen=1,ckopt=1,brst=1,bsiz=3,sut=3,cksel=f");
+    const Finished fuses = Direct(exe, Text(kAutoFuses), {},
+                                  "blev=1,eesv=0,wdton=1,boden=1,m103c=1,ocden=1,jtagen=1,ckopt=1,"
+                                  "brst=1,bsiz=3,sut=3,cksel=f");
     ASSERT_EQ(fuses.code, kSuccess) << fuses.err.toStdString();
     ASSERT_EQ(Direct(exe, Text(kAutoFlash), program).code, kSuccess);
     ASSERT_EQ(Direct(exe, Text(kAutoEeprom), settings).code, kSuccess);
@@ -172,9 +185,9 @@ TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
         values[line.substr(1, blank - 1)] = line.at(blank + 3);
     }
     const std::map<std::string, char> expected{
-        {"BLEV", '1'}, {"EESV", '0'}, {"WDTON", '1'}, {"BODEN", '1'}, {"M103C", '1'},
-        {"OCDEN", '1'}, {"JTAGEN", '1'}, {"CKOPT", '1'}, {"BRST", '1'}, {"SUT", '3'},
-        {"BLB0", '3'}, {"BLB1", '0'}, {"BSIZ", '3'}, {"CKSEL", 'F'}};
+        {"BLEV", '1'},  {"EESV", '0'},   {"WDTON", '1'}, {"BODEN", '1'}, {"M103C", '1'},
+        {"OCDEN", '1'}, {"JTAGEN", '1'}, {"CKOPT", '1'}, {"BRST", '1'},  {"SUT", '3'},
+        {"BLB0", '3'},  {"BLB1", '0'},   {"BSIZ", '3'},  {"CKSEL", 'F'}};
     EXPECT_EQ(values, expected) << text;
     EXPECT_TRUE(QFile::exists(m_dir + "/n.dat"));
 
@@ -186,7 +199,7 @@ TEST_P(EveryOptionText, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     EXPECT_EQ(Dump("flash"), std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
 }
 
-INSTANTIATE_TEST_SUITE_P(NormalAndEnhanced, EveryOptionText, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(NormalAndEnhanced, SimulatorOptionTexts, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Enhanced" : "Normal"; });
 
 QString SrecCat(const QStringList& args, const QString& dir) {
@@ -194,10 +207,11 @@ QString SrecCat(const QStringList& args, const QString& dir) {
     return run.code == 0 ? QString() : "srec_cat failed: " + run.err;
 }
 
-TEST_F(SimulatorProcess, IntelHexAgreesWithSrecCatOnAFullFlash) {
+TEST_F(SimulatorProcesses, IntelHexAgreesWithSrecCatOnAFullFlash) {
     ASSERT_STRNE(SREC_CAT_PATH, "") << "srec_cat is missing; scripts/setup installs srecord";
     const std::vector<std::uint8_t> bytes = RandomBytes(kMega128.flashSize, 11);
-    WriteWholeFile(m_dir + "/image.bin", QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    WriteWholeFile(m_dir + "/image.bin",
+                   QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 
     // srec_cat writes, the programmer reads.
     ASSERT_EQ(SrecCat({"image.bin", "-binary", "-o", "image.hex", "-intel"}, m_dir), QString());
@@ -211,7 +225,8 @@ TEST_F(SimulatorProcess, IntelHexAgreesWithSrecCatOnAFullFlash) {
 }
 
 // Starts a programmer run and returns once it reports the given progress.
-void StartAndWaitFor(QProcess& process, const QStringList& args, const QString& dir, const QString& progress) {
+void StartAndWaitFor(QProcess& process, const QStringList& args, const QString& dir,
+                     const QString& progress) {
     process.setWorkingDirectory(dir);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setReadChannel(QProcess::StandardError);
@@ -223,16 +238,20 @@ void StartAndWaitFor(QProcess& process, const QStringList& args, const QString& 
     ASSERT_TRUE(err.contains(progress)) << err.toStdString();
 }
 
-TEST_F(SimulatorProcess, KillDuringAFlashWriteLeavesTheOldState) {
+TEST_F(SimulatorProcesses, KillDuringAFlashWriteLeavesTheOldState) {
     WriteText(Path("old.hex"), WholeHex(RandomBytes(kMega128.flashSize, 21)));
     WriteText(Path("new.hex"), WholeHex(RandomBytes(kMega128.flashSize, 22)));
-    ASSERT_EQ(Direct("avreal32.exe", " +mega128 -e -w -v -c", QString::fromStdString(Path("old.hex"))).code, 0);
+    ASSERT_EQ(
+        Direct("avreal32.exe", " +mega128 -e -w -v -c", QString::fromStdString(Path("old.hex")))
+            .code,
+        0);
     const std::vector<std::uint8_t> before = Dump("flash");
     ASSERT_EQ(AvrsimRun({"delay", "5000"}).code, 0);
 
     QProcess process;
-    ASSERT_NO_FATAL_FAILURE(StartAndWaitFor(process, {"+mega128", "-e", "-w", "-v", "-c" + QString::fromStdString(Path("new.hex"))},
-                    m_dir, "Writing flash: 50%"));
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitFor(
+        process, {"+mega128", "-e", "-w", "-v", "-c" + QString::fromStdString(Path("new.hex"))},
+        m_dir, "Writing flash: 50%"));
     const qint64 pid = process.processId();
     ASSERT_GT(pid, 0);  // kill(0) would hit the whole process group
     ::kill(static_cast<pid_t>(pid), SIGKILL);
@@ -241,11 +260,14 @@ TEST_F(SimulatorProcess, KillDuringAFlashWriteLeavesTheOldState) {
 
     ASSERT_EQ(AvrsimRun({"delay", "0"}).code, 0);
     EXPECT_EQ(Dump("flash"), before);
-    EXPECT_EQ(Direct("avreal32.exe", " +mega128 -e -w -v -c", QString::fromStdString(Path("new.hex"))).code, 0)
+    EXPECT_EQ(
+        Direct("avreal32.exe", " +mega128 -e -w -v -c", QString::fromStdString(Path("new.hex")))
+            .code,
+        0)
         << "the next run finds the device free";
 }
 
-TEST_F(SimulatorProcess, RunsAtTheSameTimeDoNotInterleave) {
+TEST_F(SimulatorProcesses, RunsAtTheSameTimeDoNotInterleave) {
     // Neither run erases, so a run that started from a stale state would drop the other's byte.
     WriteText(Path("low.hex"), SparseHex({{0x00010, 0x11}}));
     WriteText(Path("high.hex"), SparseHex({{0x1F000, 0x22}}));
@@ -253,8 +275,10 @@ TEST_F(SimulatorProcess, RunsAtTheSameTimeDoNotInterleave) {
 
     QProcess first;
     ASSERT_NO_FATAL_FAILURE(StartAndWaitFor(
-        first, {"+mega128", "-w", "-v", "-c" + QString::fromStdString(Path("low.hex"))}, m_dir, "Writing flash"));
-    const Finished second = Direct("avreal32.exe", " +mega128 -w -v -c", QString::fromStdString(Path("high.hex")));
+        first, {"+mega128", "-w", "-v", "-c" + QString::fromStdString(Path("low.hex"))}, m_dir,
+        "Writing flash"));
+    const Finished second =
+        Direct("avreal32.exe", " +mega128 -w -v -c", QString::fromStdString(Path("high.hex")));
     ASSERT_TRUE(first.waitForFinished(20000));
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(second.code, 0) << second.err.toStdString();
