@@ -24,6 +24,8 @@ ProgrammerConsole::ProgrammerConsole(QWidget* owner, const QString& commandLine)
     layout->addWidget(m_output);
     layout->addLayout(buttons);
     resize(640, 360);
+    // Over the window that started the run, where the user is looking.
+    if (owner) move(owner->window()->geometry().center() - rect().center());
 
     connect(m_abort, &QPushButton::clicked, this, &ProgrammerConsole::AbortRequested);
 }
