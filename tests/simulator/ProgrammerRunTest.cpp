@@ -178,4 +178,20 @@ TEST_F(SimulatorProgrammerRun, ListingIsAloneOnStandardOutputInItsFixedColumns) 
     }
 }
 
+TEST_F(SimulatorProgrammerRun, BangAsksForTheDetailedReport) {
+    WriteText(Path("p.hex"), SparseHex({{0x0000, 0x0C}, {0x0100, 0x94}, {0x01FF, 0x00}}));
+    const Args write = Line({"-w", "-v", "-fcksel=4", FileOption('c', "p.hex")});
+    ASSERT_EQ(Programmer(write), kSuccess);
+    EXPECT_EQ(m_err.find("signature"), std::string::npos) << m_err;
+
+    Args detailed = write;
+    detailed.push_back("-!");
+    ASSERT_EQ(Programmer(detailed), kSuccess);
+    for (const char* detail :
+         {"Adapter 'b' on LPT1, clock 6000 kHz", "signature 1E 97 02", "3 bytes in 2 pages",
+          "low 0xE4, high 0x99, extended 0xFD, lock 0xFF"}) {
+        EXPECT_NE(m_err.find(detail), std::string::npos) << detail << " in\n" << m_err;
+    }
+}
+
 }  // namespace
