@@ -2,8 +2,6 @@
 // launcher (console hidden), beside bare posix_spawn + waitpid of the same program and arguments.
 // The two sides take turns, so a machine that is busy with other work slows both alike.
 #include <benchmark/benchmark.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -11,10 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "RequestBareSpawn.h"
 #include "programmer/ProgrammerRunner.h"
 #include "programmer/QtProcessLauncher.h"
-
-extern char** environ;
 
 namespace {
 
@@ -26,29 +23,6 @@ CommandLine InstantLine() {
                          true, "/tmp/прошивка котла.hex");
 }
 
-// The same program and arguments, started the plainest way there is.
-class BareSpawn {
-public:
-    explicit BareSpawn(const ProcessRequest& request) {
-        m_pieces.push_back(request.program.toStdString());
-        for (const QString& argument : request.arguments)
-            m_pieces.push_back(argument.toStdString());
-        for (std::string& piece : m_pieces) m_argv.push_back(piece.data());
-        m_argv.push_back(nullptr);
-    }
-
-    bool Run() {
-        pid_t pid = 0;
-        int status = 0;
-        return posix_spawn(&pid, m_argv[0], nullptr, nullptr, m_argv.data(), environ) == 0 &&
-               waitpid(pid, &status, 0) == pid && status == 0;
-    }
-
-private:
-    std::vector<std::string> m_pieces;
-    std::vector<char*> m_argv;
-};
-
 double Seconds(Clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
 }
@@ -57,7 +31,7 @@ void BM_RunnerBesideBareSpawn(benchmark::State& state) {
     QtProcessLauncher launcher;
     const ProgrammerRunner runner(launcher, nullptr);
     const CommandLine line = InstantLine();
-    BareSpawn bare(ProgrammerRequest(line, ProcessWindow::Hidden));
+    BareSpawn bare = BareSpawnOf(ProgrammerRequest(line, ProcessWindow::Hidden));
     Clock::duration bareTotal{}, runnerTotal{};
     for (auto _ : state) {
         const auto start = Clock::now();

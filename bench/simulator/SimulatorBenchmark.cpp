@@ -2,9 +2,6 @@
 // programmer, beside srec_cat converting the same file to binary: both as whole processes,
 // timed in one run. The in-process figures show what the image format itself costs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,11 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "BareSpawn.h"
 #include "IntelHex.h"
 #include "PartData.h"
 #include "StagedFile.h"
-
-extern char** environ;
 
 namespace {
 
@@ -49,21 +45,10 @@ Workspace& Shared() {
     return workspace;
 }
 
-void Spawn(benchmark::State& state, std::vector<std::string> pieces) {
-    std::vector<char*> argv;
-    for (std::string& piece : pieces) argv.push_back(piece.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0 ||
-        waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        state.SkipWithError(("run failed: " + pieces[0]).c_str());
-    }
-    posix_spawn_file_actions_destroy(&actions);
+void Spawn(benchmark::State& state, std::vector<std::string> argv) {
+    const std::string program = argv.front();
+    if (!BareSpawn(std::move(argv), true).Run())
+        state.SkipWithError(("run failed: " + program).c_str());
 }
 
 void BM_ProgramAndVerifyFlash(benchmark::State& state) {

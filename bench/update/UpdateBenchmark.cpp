@@ -2,10 +2,6 @@
 // three 50 ms pauses and five bare posix_spawn + waitpid runs of the same programmer with the same
 // arguments. The two sides take turns, so other work on the machine slows both alike.
 // Usage: bench_update [ROUNDS]   (default 20)
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "RequestBareSpawn.h"
 #include "FakeServices.h"
 #include "SamplePrograms.h"
 #include "platform/QtServices.h"
@@ -24,34 +21,12 @@
 #include "programmer/QtProcessLauncher.h"
 #include "shell/MainDialog.h"
 
-extern char** environ;
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 double Milliseconds(Clock::duration duration) {
     return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// One programmer run started the plainest way there is; its output goes nowhere, as the
-// launcher's goes to a console nobody reads here.
-bool BareRun(const ProcessRequest& request) {
-    std::vector<std::string> pieces{request.program.toStdString()};
-    for (const QString& argument : request.arguments) pieces.push_back(argument.toStdString());
-    std::vector<char*> argv;
-    for (std::string& piece : pieces) argv.push_back(piece.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
-    int status = 0;
-    const bool started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return started && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -85,7 +60,7 @@ int main(int argc, char** argv) {
     const QString settingsPath = workDir.filePath("settings.eep");
 
     // The five lines of an update, as the bare side starts them.
-    std::vector<ProcessRequest> requests;
+    std::vector<BareSpawn> bareRuns;
     const struct {
         OptionText text;
         QString argument;
@@ -95,10 +70,10 @@ int main(int argc, char** argv) {
                  {OptionText::UpdateBootLock, {}},
                  {OptionText::UpdateWriteSettings, settingsPath}};
     for (const auto& step : steps)
-        requests.push_back(ProgrammerRequest(
+        bareRuns.push_back(BareSpawnOf(ProgrammerRequest(
             DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe, step.text, false,
                           step.argument),
-            ProcessWindow::Shown));
+            ProcessWindow::Shown), true));
 
     Clock::duration updateTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
@@ -108,8 +83,8 @@ int main(int argc, char** argv) {
         dialog.UpdateDevice();
         const auto middle = Clock::now();
         bool bareOk = true;
-        for (size_t i = 0; i < requests.size(); ++i) {
-            bareOk = bareOk && BareRun(requests[i]);
+        for (size_t i = 0; i < bareRuns.size(); ++i) {
+            bareOk = bareOk && bareRuns[i].Run();
             if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         const auto end = Clock::now();
