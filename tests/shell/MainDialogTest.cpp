@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,29 @@ TEST_F(MainDialogTest, StartsWithOnlyTheFileFieldTheListAndHelpEnabled) {
     EXPECT_EQ(dialog.m_programmerExe, "avreal32.exe");
     EXPECT_EQ(WindowMenuTexts(dialog).mid(WindowMenuTexts(dialog).size() - 4),
               QStringList({"-", "&About qor...", "-", "&Enhanced mode"}));
+}
+
+TEST_F(MainDialogTest, MenuBarCarriesItsCommandsWithOnlyProgrammerSettingsGrayed) {
+    MainDialog dialog(services);
+    dialog.Create();
+    QStringList items;
+    for (QAction* popup : dialog.MenuBar()->actions()) {
+        items << popup->text();
+        for (QAction* item : popup->menu()->actions()) {
+            if (item->isSeparator()) {
+                items << "-";
+                continue;
+            }
+            items << QStringLiteral("%1 %2%3").arg(item->data().toInt()).arg(item->text(),
+                                                  item->isEnabled() ? "" : " (grayed)");
+        }
+    }
+    EXPECT_EQ(items, QStringList({"Файл", "32773 Настройки", "32776 Настройки обновления",
+                                  "32775 Настройки автопрограммирования", "-", "57665 Выход",
+                                  "Операции", "32772 Программирование fuse-битов",
+                                  "1009 Настройки программатора (grayed)", "-",
+                                  "32777 Стирание микросхемы", "Помощь", "1003 Порядок работы",
+                                  "57670 О программе"}));
 }
 
 TEST_F(MainDialogTest, TabOrderFollowsTheTemplateAndSkipsDisabledControls) {
