@@ -15,9 +15,7 @@ std::optional<long> Number(const std::string& digits) {
     return value;
 }
 
-[[noreturn]] void Reject(const std::string& what) {
-    throw CommandLineError(what);
-}
+[[noreturn]] void Reject(const std::string& what) { throw CommandLineError(what); }
 
 void SetSwitch(const std::string& arg, bool& value) {
     if (arg.size() != 2) Reject("unknown option '" + arg + "'");

@@ -55,9 +55,7 @@ DeviceStore::DeviceStore(fs::path directory, const PartData& part)
     }
 }
 
-DeviceStore::~DeviceStore() {
-    ::close(m_lockFd);
-}
+DeviceStore::~DeviceStore() { ::close(m_lockFd); }
 
 DeviceState DeviceStore::LoadDevice() const {
     DeviceState device(m_part);

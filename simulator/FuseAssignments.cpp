@@ -48,6 +48,4 @@ std::vector<FuseAssignment> ParseFuseAssignments(std::string_view list, const Pa
     return assignments;
 }
 
-char FieldValueChar(std::uint8_t value) {
-    return "0123456789ABCDEF"[value & 0x0F];
-}
+char FieldValueChar(std::uint8_t value) { return "0123456789ABCDEF"[value & 0x0F]; }

@@ -20,9 +20,7 @@ void Progress::Phase(std::string_view label) {
     }
 }
 
-void Progress::Finish() {
-    std::this_thread::sleep_until(m_start + m_delay);
-}
+void Progress::Finish() { std::this_thread::sleep_until(m_start + m_delay); }
 
 void Progress::SleepUntilStep(int step) const {
     if (m_totalSteps <= 0 || m_delay.count() == 0) return;

@@ -23,9 +23,7 @@ CommandLine InstantLine() {
                          true, "/tmp/прошивка котла.hex");
 }
 
-double Seconds(Clock::duration duration) {
-    return std::chrono::duration<double>(duration).count();
-}
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 void BM_RunnerBesideBareSpawn(benchmark::State& state) {
     QtProcessLauncher launcher;

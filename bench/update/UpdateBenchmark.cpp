@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "RequestBareSpawn.h"
 #include "FakeServices.h"
+#include "RequestBareSpawn.h"
 #include "SamplePrograms.h"
 #include "platform/QtServices.h"
 #include "programmer/CommandLine.h"
@@ -51,9 +51,8 @@ int main(int argc, char** argv) {
     QtClock clock;
     QtSleep sleep;
     QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      clock,            sleep,            fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
+    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,           sleep,
+                      fakes.profile,    fakes.osVersion,  launcher,         fakes.helpViewer};
     MainDialog dialog(services);
     dialog.Create();
     dialog.m_programFile = workDir.filePath(programFile.fileName());
@@ -70,10 +69,11 @@ int main(int argc, char** argv) {
                  {OptionText::UpdateBootLock, {}},
                  {OptionText::UpdateWriteSettings, settingsPath}};
     for (const auto& step : steps)
-        bareRuns.push_back(BareSpawnOf(ProgrammerRequest(
-            DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe, step.text, false,
-                          step.argument),
-            ProcessWindow::Shown), true));
+        bareRuns.push_back(BareSpawnOf(
+            ProgrammerRequest(DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe,
+                                            step.text, false, step.argument),
+                              ProcessWindow::Shown),
+            true));
 
     Clock::duration updateTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
@@ -97,9 +97,10 @@ int main(int argc, char** argv) {
     }
     const double update = Milliseconds(updateTotal) / rounds;
     const double floor = Milliseconds(floorTotal) / rounds;
-    std::printf("rounds %d\nupdate through the main window  %.1f ms\n"
-                "150 ms + five bare runs          %.1f ms\nratio                            %.3f"
-                " (goal: at most 1.10)\n",
-                rounds, update, floor, update / floor);
+    std::printf(
+        "rounds %d\nupdate through the main window  %.1f ms\n"
+        "150 ms + five bare runs          %.1f ms\nratio                            %.3f"
+        " (goal: at most 1.10)\n",
+        rounds, update, floor, update / floor);
     return 0;
 }

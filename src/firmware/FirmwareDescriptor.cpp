@@ -23,14 +23,10 @@ QString IgnitionText(QChar code) {
     return QStringLiteral("не определен");
 }
 
-bool IsKnownObject(QStringView code) {
-    return code == u"01" || code == u"02" || code == u"03";
-}
+bool IsKnownObject(QStringView code) { return code == u"01" || code == u"02" || code == u"03"; }
 
 // Only build years 02 to 09 count as a real descriptor.
-bool IsKnownYear(QStringView year) {
-    return year[0] == u'0' && year[1] >= u'2' && year[1] <= u'9';
-}
+bool IsKnownYear(QStringView year) { return year[0] == u'0' && year[1] >= u'2' && year[1] <= u'9'; }
 
 }  // namespace
 

@@ -47,9 +47,7 @@ static_assert(std::ranges::count_if(kFuseBoxes,
 
 }  // namespace
 
-std::string_view FuseFieldName(FuseField field) {
-    return kFields[std::size_t(field)].name;
-}
+std::string_view FuseFieldName(FuseField field) { return kFields[std::size_t(field)].name; }
 
 std::string_view FuseListingName(FuseField field) {
     return kFields[std::size_t(field)].listingName;

@@ -9,8 +9,8 @@ ProcessOutcome RunDeviceStep(MainDialog& dialog, OptionText step, const QString&
     const CommandLine command = DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe, step,
                                               dialog.m_enhancedMode != 0, argument);
     const ProgrammerRunner runner(dialog.GetServices().processLauncher, &dialog);
-    return runner.Run(command, dialog.m_showProgrammerWindow ? ProcessWindow::Shown
-                                                             : ProcessWindow::Hidden);
+    return runner.Run(command,
+                      dialog.m_showProgrammerWindow ? ProcessWindow::Shown : ProcessWindow::Hidden);
 }
 
 QString Stamped(const MainDialog& dialog, const QString& text) {

@@ -7,8 +7,8 @@ const QString kSettingsFilter = QStringLiteral("Файлы настроек (*.e
 const QString kProgramExtension = QStringLiteral("*.hex");
 const QString kSettingsExtension = QStringLiteral("*.eep");
 
-constexpr unsigned kOpenFlags =
-    OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr unsigned kOpenFlags = OFN_ENABLESIZING | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST |
+                                OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 // A device read writes a new file or, once the user agrees, replaces an existing one, so an
 // earlier settings backup is never overwritten unasked.
 constexpr unsigned kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;

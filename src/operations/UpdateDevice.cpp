@@ -28,8 +28,7 @@ constexpr UpdateStep kUpdateSteps[] = {
     {OptionText::UpdateBootLock, UpdateArgument::None, "Bootlock-биты успешно запрограммированы.",
      false},
     {OptionText::UpdateWriteSettings, UpdateArgument::SettingsFile,
-     "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.",
-     false},
+     "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.", false},
 };
 
 }  // namespace

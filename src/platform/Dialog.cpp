@@ -182,11 +182,12 @@ QWidget* Dialog::BuildControl(const ControlTemplate& control) {
         }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(m_client);
-            if (control.styles & CS_NO_SELECTION) list->setSelectionMode(QAbstractItemView::NoSelection);
-            list->setVerticalScrollBarPolicy((control.styles & CS_VSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                           : Qt::ScrollBarAlwaysOff);
-            list->setHorizontalScrollBarPolicy((control.styles & CS_HSCROLL) ? Qt::ScrollBarAsNeeded
-                                                                             : Qt::ScrollBarAlwaysOff);
+            if (control.styles & CS_NO_SELECTION)
+                list->setSelectionMode(QAbstractItemView::NoSelection);
+            list->setVerticalScrollBarPolicy(
+                (control.styles & CS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+            list->setHorizontalScrollBarPolicy(
+                (control.styles & CS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
             if (!(control.styles & CS_BORDER)) list->setFrameShape(QFrame::NoFrame);
             return list;
         }
@@ -383,7 +384,8 @@ void Dialog::RunGuarded(const std::function<void()>& action) {
     } catch (const CommandError& error) {
         ShowMessage(error.Text());
     } catch (const std::exception& error) {
-        ShowMessage(tr("Команда прервана из-за внутренней ошибки: %1").arg(QString::fromLocal8Bit(error.what())));
+        ShowMessage(tr("Команда прервана из-за внутренней ошибки: %1")
+                        .arg(QString::fromLocal8Bit(error.what())));
     }
 }
 
@@ -397,7 +399,8 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && isAncestorOf(focused)) {
+        if (auto* focused = qobject_cast<QPushButton*>(focusWidget());
+            focused && isAncestorOf(focused)) {
             if (focused->isEnabled()) focused->click();
             return;
         }

@@ -44,16 +44,24 @@ enum ControlStyle : unsigned {
 struct ControlTemplate {
     ControlTemplate(int id, ControlKind kind, QString text, int x, int y, int width, int height,
                     unsigned styles = CS_NONE, QStringList items = {}, int resourceId = 0)
-        : id(id), kind(kind), text(std::move(text)), x(x), y(y), width(width), height(height),
-          styles(styles), items(std::move(items)), resourceId(resourceId) {}
+        : id(id),
+          kind(kind),
+          text(std::move(text)),
+          x(x),
+          y(y),
+          width(width),
+          height(height),
+          styles(styles),
+          items(std::move(items)),
+          resourceId(resourceId) {}
 
     int id = IDC_STATIC;
     ControlKind kind = ControlKind::Static;
     QString text;
     int x = 0, y = 0, width = 0, height = 0;
     unsigned styles = CS_NONE;
-    QStringList items;    // initial data of a drop-down list
-    int resourceId = 0;   // bitmap of a static bitmap
+    QStringList items;   // initial data of a drop-down list
+    int resourceId = 0;  // bitmap of a static bitmap
 };
 
 enum DialogStyle : unsigned {

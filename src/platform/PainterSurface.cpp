@@ -28,9 +28,7 @@ PainterSurface::PainterSurface(QImage& face, const QWidget& window)
     m_painter.setFont(window.font());
 }
 
-QRect PainterSurface::ClientRect() const {
-    return m_window.rect();
-}
+QRect PainterSurface::ClientRect() const { return m_window.rect(); }
 
 void PainterSurface::DrawFrameControl(const QRect& rc, bool pushed) {
     const QPalette& palette = m_window.palette();

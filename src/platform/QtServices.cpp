@@ -18,7 +18,8 @@ QString QtFilterFromDialogFilter(const QString& filter) {
     for (int i = 0; i + 1 < parts.size(); i += 2) {
         QString description = parts[i];
         // Qt reads the patterns from the parentheses; keep the dialog's own pattern there.
-        if (!description.contains(parts[i + 1])) description += QStringLiteral(" (%1)").arg(parts[i + 1]);
+        if (!description.contains(parts[i + 1]))
+            description += QStringLiteral(" (%1)").arg(parts[i + 1]);
         entries << description;
     }
     return entries.join(QStringLiteral(";;"));
@@ -70,7 +71,9 @@ QSettings Profile() {
     return QSettings(QStringLiteral("Vostar"), QCoreApplication::applicationName());
 }
 
-QString Key(const QString& section, const QString& name) { return section + QLatin1Char('/') + name; }
+QString Key(const QString& section, const QString& name) {
+    return section + QLatin1Char('/') + name;
+}
 
 }  // namespace
 

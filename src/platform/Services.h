@@ -72,8 +72,7 @@ public:
     virtual bool WriteInt(const QString& section, const QString& name, int value) = 0;
     virtual QString GetString(const QString& section, const QString& name,
                               const QString& defaultValue) const = 0;
-    virtual bool WriteString(const QString& section, const QString& name,
-                             const QString& value) = 0;
+    virtual bool WriteString(const QString& section, const QString& name, const QString& value) = 0;
 };
 
 // Platform ids as the version call reports them.
@@ -100,7 +99,7 @@ struct ProcessRequest {
 };
 
 struct ProcessOutcome {
-    bool started = false;    // false: nothing ran, there is no exit code
+    bool started = false;  // false: nothing ran, there is no exit code
     std::uint32_t exitCode = 0;
 };
 

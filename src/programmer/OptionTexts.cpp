@@ -78,9 +78,7 @@ constexpr bool RowsInStepOrder() {
 }
 static_assert(RowsInStepOrder(), "the rows are looked up by step");
 
-const OptionRow& RowOf(OptionText step) {
-    return kOptionRows[static_cast<std::size_t>(step)];
-}
+const OptionRow& RowOf(OptionText step) { return kOptionRows[static_cast<std::size_t>(step)]; }
 
 }  // namespace
 
@@ -89,6 +87,4 @@ QString OptionTextFor(OptionText step, bool enhanced) {
     return QString::fromLatin1(enhanced ? row.enhanced : row.normal);
 }
 
-OptionArgument OptionArgumentOf(OptionText step) {
-    return RowOf(step).argument;
-}
+OptionArgument OptionArgumentOf(OptionText step) { return RowOf(step).argument; }

@@ -12,7 +12,7 @@ inline constexpr int IDR_MAINFRAME = 128;  // the window icon: a chip
 inline constexpr int IDI_BROWSE = 143;     // folder with an arrow
 inline constexpr int IDB_LOGO = 147;       // the About box's picture
 inline constexpr int IDR_MAIN_MENU = 149;
-inline constexpr int IDI_CLEAR = 154;      // diagonal cross
+inline constexpr int IDI_CLEAR = 154;  // diagonal cross
 
 // String table
 inline constexpr int IDS_ABOUTBOX = 101;

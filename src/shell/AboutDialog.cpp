@@ -18,7 +18,8 @@ const DialogTemplate& AboutDialogTemplate() {
         DS_SYSMENU,
         0,
         {
-            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 119, 8},
+            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 119,
+             8},
             {IDC_STATIC, K::Static, QStringLiteral("Service tool for burner controllers"), 118, 27,
              119, 8},
             {IDOK, K::PushButton, QStringLiteral("OK"), 236, 63, 50, 14, CS_DEFAULT_BUTTON},

@@ -24,9 +24,7 @@ void ImageButton::OnAttach(QWidget* widget) {
     if (auto* button = qobject_cast<OwnerDrawButton*>(widget)) button->SetDrawHandler(this);
 }
 
-OwnerDrawButton* ImageButton::Button() const {
-    return qobject_cast<OwnerDrawButton*>(Widget());
-}
+OwnerDrawButton* ImageButton::Button() const { return qobject_cast<OwnerDrawButton*>(Widget()); }
 
 void ImageButton::Redraw() {
     if (OwnerDrawButton* button = Button()) button->Invalidate(true);

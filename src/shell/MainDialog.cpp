@@ -40,9 +40,9 @@ const BindingTable<MainDialog>& MainDialogBindings() {
 }
 
 // The controls that enhanced mode enables and disables, in that order.
-constexpr int kEnhancedControls[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM, IDC_AUTOPROGRAM,
-                                     IDC_SETTINGS_FILE_LABEL, IDC_SETTINGS_FILE,
-                                     IDC_BROWSE_SETTINGS};
+constexpr int kEnhancedControls[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM,
+                                     IDC_AUTOPROGRAM,   IDC_SETTINGS_FILE_LABEL,
+                                     IDC_SETTINGS_FILE, IDC_BROWSE_SETTINGS};
 
 }  // namespace
 

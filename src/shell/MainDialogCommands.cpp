@@ -9,7 +9,8 @@ void MainDialog::ShowAbout() {
 }
 
 void MainDialog::ShowHelp() {
-    GetServices().helpViewer.ShowTopic(m_programmerDir + QStringLiteral("/qor.chm::qoravrprog.html"));
+    GetServices().helpViewer.ShowTopic(m_programmerDir +
+                                       QStringLiteral("/qor.chm::qoravrprog.html"));
 }
 
 void MainDialog::OpenFuseDialog() {}

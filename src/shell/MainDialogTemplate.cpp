@@ -3,6 +3,13 @@
 #include "platform/Dialog.h"
 #include "res/ResourceIds.h"
 
+namespace {
+
+constexpr unsigned kMessageListStyles =
+    CS_NO_SELECTION | CS_NO_INTEGRAL_HEIGHT | CS_VSCROLL | CS_HSCROLL | CS_BORDER | CS_TRANSPARENT;
+
+}  // namespace
+
 const DialogTemplate& MainDialogTemplate() {
     using K = ControlKind;
     static const DialogTemplate dialog{
@@ -21,19 +28,20 @@ const DialogTemplate& MainDialogTemplate() {
             {IDC_SETTINGS_FILE_LABEL, K::Static, QStringLiteral("Файл настроек:"), 11, 31, 56, 8,
              CS_DISABLED},
             {IDC_BROWSE_PROGRAM, K::OwnerDrawButton, {}, 395, 12, 17, 14},
-            {IDC_READ_SETTINGS, K::PushButton, QStringLiteral("Считать настройки\n        с прибора "),
-             450, 95, 87, 25, CS_MULTILINE | CS_DISABLED},
-            {IDC_READ_PROGRAM, K::PushButton, QStringLiteral("Считать программу\n        с прибора"),
-             450, 67, 87, 25, CS_MULTILINE | CS_DISABLED},
-            {IDC_UPDATE_DEVICE, K::PushButton, QStringLiteral("Обновить программу\n           прибора"),
-             450, 5, 87, 25, CS_MULTILINE | CS_DISABLED},
+            {IDC_READ_SETTINGS, K::PushButton,
+             QStringLiteral("Считать настройки\n        с прибора "), 450, 95, 87, 25,
+             CS_MULTILINE | CS_DISABLED},
+            {IDC_READ_PROGRAM, K::PushButton,
+             QStringLiteral("Считать программу\n        с прибора"), 450, 67, 87, 25,
+             CS_MULTILINE | CS_DISABLED},
+            {IDC_UPDATE_DEVICE, K::PushButton,
+             QStringLiteral("Обновить программу\n           прибора"), 450, 5, 87, 25,
+             CS_MULTILINE | CS_DISABLED},
             {IDC_STATIC, K::GroupBox, {}, 3, 0, 439, 166},
             {IDC_PROGRAMMER_SETTINGS, K::PushButton, QStringLiteral("    Настройки\nпрограмматора"),
              10, 85, 60, 44, CS_MULTILINE | CS_HIDDEN | CS_DISABLED},
             {IDC_BROWSE_SETTINGS, K::OwnerDrawButton, {}, 395, 28, 17, 14, CS_DISABLED},
-            {IDC_MESSAGES, K::ListBox, {}, 77, 47, 357, 107,
-             CS_NO_SELECTION | CS_NO_INTEGRAL_HEIGHT | CS_VSCROLL | CS_HSCROLL | CS_BORDER |
-                 CS_TRANSPARENT},
+            {IDC_MESSAGES, K::ListBox, {}, 77, 47, 357, 107, kMessageListStyles},
             {IDC_AUTOPROGRAM, K::PushButton, QStringLiteral("Автопрограмирование"), 450, 34, 87, 25,
              CS_DISABLED},
             {IDC_STATIC, K::Static, QStringLiteral("Сообщения:"), 11, 50, 42, 8},

@@ -29,7 +29,7 @@ int ProgrammerApp::InitInstance() {
     QtOsVersion osVersion;
     QtProcessLauncher processLauncher;
     QtHelpViewer helpViewer;
-    Services services{messageBox, fileDialog, waitCursor, clock,          sleep,
+    Services services{messageBox, fileDialog, waitCursor,      clock,     sleep,
                       profile,    osVersion,  processLauncher, helpViewer};
 
     MainDialog dialog(services);

@@ -29,7 +29,8 @@ QString EnterWorkDir(const ScratchDir& scratch) {
 
 QByteArray SampleSettingsHex() {
     std::vector<std::uint8_t> settings(300);
-    for (size_t i = 0; i < settings.size(); ++i) settings[i] = static_cast<std::uint8_t>(i * 37 + 5);
+    for (size_t i = 0; i < settings.size(); ++i)
+        settings[i] = static_cast<std::uint8_t>(i * 37 + 5);
     return QByteArray::fromStdString(WriteIntelHex({{0, settings}}));
 }
 
@@ -105,8 +106,7 @@ TEST_F(DeviceOperationsTest, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
     EXPECT_EQ(Eeprom(), settingsBefore);
 }
 
-class UpdateFailureTest : public DeviceOperationsTest,
-                          public ::testing::WithParamInterface<int> {};
+class UpdateFailureTest : public DeviceOperationsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UpdateFailureTest, AFailedRunStopsTheUpdateThere) {
     const int failing = GetParam();
@@ -143,11 +143,12 @@ TEST_P(UpdateFaultTest, TheProgrammersReportBecomesItsLine) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, UpdateFaultTest,
     ::testing::Values(
-        FaultCase{"Disconnected", {"connect"},
+        FaultCase{"Disconnected",
+                  {"connect"},
                   "ОШИБКА: Невозможно подключиться к программатору/контроллеру."},
         FaultCase{"WrongChip", {"chip"}, "ОШИБКА: Микропроцессор контроллера не опознан."},
-        FaultCase{"UnknownCode", {"exit", "20"},
-                  "ОШИБКА: программатор завершил работу с кодом 20."}),
+        FaultCase{
+            "UnknownCode", {"exit", "20"}, "ОШИБКА: программатор завершил работу с кодом 20."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DeviceOperationsTest, ReadingSettingsAndProgramFromTheDevice) {

@@ -29,8 +29,8 @@ QString SimulatedController::Avrsim(const QStringList& arguments) const {
     process.start(SimulatorDir() + "/avrsim", arguments);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0)
-        throw std::runtime_error("avrsim " + arguments.join(' ').toStdString() + " failed: " +
-                                 process.readAllStandardError().toStdString());
+        throw std::runtime_error("avrsim " + arguments.join(' ').toStdString() +
+                                 " failed: " + process.readAllStandardError().toStdString());
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 

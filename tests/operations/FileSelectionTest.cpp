@@ -34,12 +34,12 @@ TEST_F(FileSelectionTest, BrowsingAProgramFileDescribesItAndEnablesUpdateAndClea
     EXPECT_EQ(dialog.ControlText(IDC_PROGRAM_FILE), scratch.File("unit.hex"));
     EXPECT_TRUE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
     EXPECT_TRUE(dialog.IsControlEnabled(IDC_CLEAR_PROGRAM));
-    EXPECT_EQ(Messages(), QStringList({" ", "Программа: " + scratch.File("unit.hex"),
-                                       "Версия 01.05 от 15.03.06", "Объект: паровой котел",
-                                       "Количество горелок: 2",
-                                       "Тип розжига: ручной/полуавтоматический",
-                                       "Два исполнительных механизма по газу.",
-                                       "Тип уровнемерной колонки: электродная"}));
+    EXPECT_EQ(Messages(),
+              QStringList({" ", "Программа: " + scratch.File("unit.hex"),
+                           "Версия 01.05 от 15.03.06", "Объект: паровой котел",
+                           "Количество горелок: 2", "Тип розжига: ручной/полуавтоматический",
+                           "Два исполнительных механизма по газу.",
+                           "Тип уровнемерной колонки: электродная"}));
     auto* list = dialog.ControlAs<QListWidget>(IDC_MESSAGES);
     EXPECT_EQ(list->currentRow(), list->count() - 1);
 }

@@ -23,8 +23,9 @@ TEST_F(ReadDeviceTest, ReadingSettingsAppendsOneUnstampedLine) {
 
     Click(IDC_READ_SETTINGS);
 
-    EXPECT_EQ(CommandLines(),
-              QStringList({Exe() + " +mega128 -ab -o6000 -! -r -p1 -d\"/data/копия настроек.eep\""}));
+    EXPECT_EQ(
+        CommandLines(),
+        QStringList({Exe() + " +mega128 -ab -o6000 -! -r -p1 -d\"/data/копия настроек.eep\""}));
     EXPECT_EQ(Messages(), QStringList({"Настройки прибора считаны успешно."}));
     EXPECT_EQ(dialog.ControlText(IDC_SETTINGS_FILE), "/data/копия настроек.eep");
     EXPECT_FALSE(dialog.IsControlEnabled(IDC_CLEAR_SETTINGS));
@@ -57,7 +58,9 @@ TEST_F(ReadDeviceTest, ReadersThatCannotStartTheProgrammerSayWhy) {
 
 TEST_F(ReadDeviceTest, ReadingTheProgramDescribesTheFileAndEnablesUpdateEvenAfterAFailure) {
     const QString target = scratch.File("read.hex");
-    fakes.processLauncher.onRun = [&](const ProcessRequest&) { WriteWholeFile(target, kFurnaceHex); };
+    fakes.processLauncher.onRun = [&](const ProcessRequest&) {
+        WriteWholeFile(target, kFurnaceHex);
+    };
     fakes.processLauncher.Exit(10);
     fakes.fileDialog.Choose(target);
 

@@ -9,9 +9,7 @@
 // Test-side access to the probe programmer: where it is, how to place copies of it, and what
 // it recorded about its start.
 
-inline QString ProbeProgrammerPath() {
-    return QStringLiteral(QOR_PROBE_PROGRAMMER);
-}
+inline QString ProbeProgrammerPath() { return QStringLiteral(QOR_PROBE_PROGRAMMER); }
 
 // Places an executable copy of the probe at `path`.
 inline bool CopyProbeTo(const QString& path) {

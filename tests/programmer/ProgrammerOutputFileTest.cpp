@@ -8,9 +8,7 @@
 
 namespace {
 
-qsizetype OpenDescriptors() {
-    return QDir("/proc/self/fd").entryList(QDir::Files).size();
-}
+qsizetype OpenDescriptors() { return QDir("/proc/self/fd").entryList(QDir::Files).size(); }
 
 TEST(ProgrammerOutputFile, EmptiesTheFileAndClosesItWhenTheOperationEnds) {
     ScratchDir scratch;

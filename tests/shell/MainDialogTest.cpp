@@ -64,8 +64,9 @@ TEST_F(MainDialogTest, MenuBarCarriesItsCommandsWithOnlyProgrammerSettingsGrayed
                 items << "-";
                 continue;
             }
-            items << QStringLiteral("%1 %2%3").arg(item->data().toInt()).arg(item->text(),
-                                                  item->isEnabled() ? "" : " (grayed)");
+            items << QStringLiteral("%1 %2%3")
+                         .arg(item->data().toInt())
+                         .arg(item->text(), item->isEnabled() ? "" : " (grayed)");
         }
     }
     EXPECT_EQ(items, QStringList({"Файл", "32773 Настройки", "32776 Настройки обновления",
@@ -95,7 +96,7 @@ TEST_F(MainDialogTest, TabOrderFollowsTheTemplateAndSkipsDisabledControls) {
 TEST_F(MainDialogTest, EnhancedModeTogglesTheAdvancedControls) {
     MainDialog dialog(services);
     dialog.Create();
-    const int advanced[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM, IDC_AUTOPROGRAM,
+    const int advanced[] = {IDC_READ_SETTINGS,       IDC_READ_PROGRAM,  IDC_AUTOPROGRAM,
                             IDC_SETTINGS_FILE_LABEL, IDC_SETTINGS_FILE, IDC_BROWSE_SETTINGS};
 
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);

@@ -2,9 +2,7 @@
 
 namespace {
 
-QString Disabled(bool disabled) {
-    return disabled ? " disabled" : "";
-}
+QString Disabled(bool disabled) { return disabled ? " disabled" : ""; }
 
 }  // namespace
 
@@ -16,9 +14,7 @@ void RecordingSurface::DrawFrameControl(const QRect& rc, bool pushed) {
     calls << "frame " + Geometry(rc) + (pushed ? " pushed" : "");
 }
 
-void RecordingSurface::Rectangle(const QRect& rc) {
-    calls << "rectangle " + Geometry(rc);
-}
+void RecordingSurface::Rectangle(const QRect& rc) { calls << "rectangle " + Geometry(rc); }
 
 void RecordingSurface::HorizontalLine(int x0, int x1, int y, const QColor& colour) {
     calls << QString("line %1..%2 y=%3 %4").arg(x0).arg(x1).arg(y).arg(colour.name());
@@ -42,6 +38,4 @@ QSize RecordingSurface::TextExtent(const QString& text) const {
     return {6 * static_cast<int>(text.size()), 13};
 }
 
-void RecordingSurface::DrawFocusRect(const QRect& rc) {
-    calls << "focus " + Geometry(rc);
-}
+void RecordingSurface::DrawFocusRect(const QRect& rc) { calls << "focus " + Geometry(rc); }

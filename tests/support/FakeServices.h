@@ -104,7 +104,7 @@ struct FakeServices {
     FakeHelpViewer helpViewer;
 
     Services Bundle() {
-        return Services{messageBox, fileDialog, waitCursor, clock,     sleep,
+        return Services{messageBox, fileDialog, waitCursor,      clock,     sleep,
                         profile,    osVersion,  processLauncher, helpViewer};
     }
 };
