@@ -2,8 +2,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -168,6 +170,29 @@ TEST_F(DialogTest, EnterClicksTheDefaultButtonElseRunsTheOkProcessing) {
         EXPECT_EQ(clicked, withDefault);
         EXPECT_EQ(dialog.name, "typed") << "OK saves the controls into the members";
     }
+}
+
+TEST_F(DialogTest, TheWindowMenuOpensFromTheFreeAreaAndFromTheKeyboard) {
+    SampleDialog dialog(services, false);
+    dialog.Create();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    // A right click on a control leaves the window menu closed; one on the free area opens it.
+    QWidget* client = dialog.ClientArea();
+    const QPoint onButton = dialog.Control(IDC_FAIL)->geometry().center();
+    QContextMenuEvent onControl(QContextMenuEvent::Mouse, onButton, client->mapToGlobal(onButton));
+    QApplication::sendEvent(client, &onControl);
+    EXPECT_FALSE(dialog.WindowMenu()->isVisible());
+    const QPoint free(client->width() - 2, 2);
+    QContextMenuEvent onFreeArea(QContextMenuEvent::Mouse, free, client->mapToGlobal(free));
+    QApplication::sendEvent(client, &onFreeArea);
+    EXPECT_TRUE(dialog.WindowMenu()->isVisible());
+    dialog.WindowMenu()->hide();
+
+    QTest::keyClick(&dialog, Qt::Key_Space, Qt::AltModifier);
+    EXPECT_TRUE(dialog.WindowMenu()->isVisible());
+    dialog.WindowMenu()->hide();
 }
 
 TEST_F(DialogTest, TheCloseBoxCancels) {
