@@ -65,7 +65,6 @@ public:
 
     Services& GetServices() const { return m_services; }
     QWidget* ClientArea() const { return m_client; }
-    const DialogTemplate& Template() const { return m_template; }
 
     // The application's name: the caption of message boxes.
     static QString AppName();
