@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
 #include "programmer/ExitCodes.h"
@@ -35,6 +37,15 @@ constexpr UpdateStep kUpdateSteps[] = {
 
 void MainDialog::UpdateDevice() {
     const ProgrammerOutputFile output;
+    // The fuse run erases the chip; a program file that is not there would leave the
+    // controller without a program, so the update does not start.
+    const QFileInfo program(m_programFile);
+    if (!program.isFile() || !program.isReadable()) {
+        ShowMessage(QStringLiteral("Файл программы \"%1\" не найден или недоступен для чтения. "
+                                   "Обновление не начато, прибор не изменён.")
+                        .arg(m_programFile));
+        return;
+    }
     const std::optional<QString> chosen =
         GetServices().fileDialog.Ask(this, SettingsFileSaveRequest());
     if (!chosen) return;

@@ -8,13 +8,15 @@ namespace {
 class UpdateDeviceTest : public OperationsTest {
 protected:
     UpdateDeviceTest() {
-        dialog.m_programFile = "/fw/new program.hex";
+        WriteWholeFile(program, ":00000001FF\r\n");
+        dialog.m_programFile = program;
         fakes.clock.step = 1;
     }
 
     QString Exe() const { return '"' + dialog.m_programmerDir + "/avreal32.exe\""; }
 
     const QString settings = "/backup/unit 7.eep";
+    const QString program = scratch.File("new program.hex");
 };
 
 const QString kFuses =
@@ -37,7 +39,7 @@ TEST_F(UpdateDeviceTest, FiveRunsInOrderEachWithItsStampedLine) {
     EXPECT_EQ(CommandLines(),
               QStringList({Exe() + " +mega128 -ab -o6000 -r -p1 -d\"" + settings + '"',
                            Exe() + " +mega128 -ab -o6000  -e -w -v -p1 -f" + kFuses,
-                           Exe() + " +mega128 -ab -o6000 -w -v -p1 -c\"/fw/new program.hex\"",
+                           Exe() + " +mega128 -ab -o6000 -w -v -p1 -c\"" + program + '"',
                            Exe() + " +mega128 -ab -o6000 -w -v -p1 -fblb0=2,blb1=2",
                            Exe() + " +mega128 -ab -o6000 -w -v -l1 -p1 -d\"" + settings + '"'}));
     EXPECT_EQ(Messages(),
@@ -65,7 +67,7 @@ TEST_F(UpdateDeviceTest, EnhancedModeUsesTheVariantsWithTheSwitch) {
     EXPECT_EQ(CommandLines(),
               QStringList({Exe() + " +mega128 -ab -o6000 -r -! -p1 -d\"" + settings + '"',
                            Exe() + " +mega128 -ab -o6000 -! -e -w -v -p1 -f" + kFuses,
-                           Exe() + " +mega128 -ab -o6000 -w -v -! -p1 -c\"/fw/new program.hex\"",
+                           Exe() + " +mega128 -ab -o6000 -w -v -! -p1 -c\"" + program + '"',
                            Exe() + " +mega128 -ab -o6000 -! -w -v -p1 -fblb0=2,blb1=2",
                            Exe() + " +mega128 -ab -o6000 -! -w -v -l1 -p1 -d\"" + settings + '"'}));
 }
@@ -121,6 +123,17 @@ TEST_F(UpdateDeviceTest, ACancelledDialogRunsNothingButLeavesAnEmptyOutputFile) 
     EXPECT_TRUE(Messages().isEmpty());
     EXPECT_EQ(dialog.m_settingsFile, "");
     EXPECT_EQ(ReadWholeFile("xxstdout.txt"), "");
+}
+
+TEST_F(UpdateDeviceTest, AMissingProgramFileStopsTheUpdateBeforeTheDeviceIsTouched) {
+    dialog.m_programFile = scratch.File("typo.hex");
+
+    dialog.UpdateDevice();
+
+    EXPECT_TRUE(fakes.fileDialog.asked.empty());
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_TRUE(fakes.messageBox.shown[0].text.contains("typo.hex"));
 }
 
 TEST_F(UpdateDeviceTest, APathWithADoubleQuoteIsRefusedBeforeAnyRun) {
