@@ -51,6 +51,13 @@ void MainDialog::UpdateDevice() {
     if (!chosen) return;
     const QString chosenPath = *chosen;
     if (!CheckPassablePaths(*this, {m_programmerDir, chosenPath, m_programFile})) return;
+    // Saving the settings over the program file would lose the program and flash the settings.
+    if (QFileInfo(chosenPath) == program) {
+        ShowMessage(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
+                                   "Обновление не начато, прибор не изменён.")
+                        .arg(m_programFile));
+        return;
+    }
     if (!chosenPath.isEmpty()) {
         m_settingsFile = chosenPath;
         UpdateData(false);

@@ -136,6 +136,18 @@ TEST_F(UpdateDeviceTest, AMissingProgramFileStopsTheUpdateBeforeTheDeviceIsTouch
     EXPECT_TRUE(fakes.messageBox.shown[0].text.contains("typo.hex"));
 }
 
+TEST_F(UpdateDeviceTest, TheSettingsAreNeverSavedOverTheProgramFile) {
+    const QByteArray before = ReadWholeFile(program);
+    fakes.fileDialog.Choose(scratch.Path() + "/./new program.hex");
+
+    dialog.UpdateDevice();
+
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(ReadWholeFile(program), before);
+    EXPECT_EQ(dialog.m_settingsFile, "");
+}
+
 TEST_F(UpdateDeviceTest, APathWithADoubleQuoteIsRefusedBeforeAnyRun) {
     fakes.fileDialog.Choose("/backup/unit\"7.eep");
 
