@@ -1,39 +1,24 @@
 #include "Dialog.h"
 
-#include <QApplication>
-#include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
 
 #include "CommandError.h"
+#include "ControlFactory.h"
 #include "DialogUnits.h"
-#include "OwnerDrawButton.h"
-#include "ResourceBitmaps.h"
 
 namespace {
 
 QWidget* s_mainWindow = nullptr;
-
-bool IsTabStop(ControlKind kind) {
-    switch (kind) {
-        case ControlKind::Static:
-        case ControlKind::StaticBitmap:
-        case ControlKind::GroupBox:
-            return false;
-        default:
-            return true;
-    }
-}
 
 Qt::WindowFlags FlagsFor(unsigned styles) {
     Qt::WindowFlags flags = (styles & DS_APPWINDOW) ? Qt::Window : Qt::Dialog;
@@ -126,7 +111,7 @@ void Dialog::BuildControls() {
     QWidget* previousTabStop = nullptr;
     std::vector<QWidget*> groupBoxes;
     for (const ControlTemplate& control : m_template.controls) {
-        QWidget* widget = BuildControl(control);
+        QWidget* widget = CreateControl(control, m_client);
         widget->setGeometry(units.ToPixels(control.x, control.y, control.width, control.height));
         if (control.kind == ControlKind::DropDownList)
             widget->resize(widget->width(), widget->sizeHint().height());
@@ -149,52 +134,6 @@ void Dialog::BuildControls() {
     for (QWidget* box : groupBoxes) box->lower();
 
     BuildWindowMenu();
-}
-
-QWidget* Dialog::BuildControl(const ControlTemplate& control) {
-    switch (control.kind) {
-        case ControlKind::Edit:
-            return new QLineEdit(control.text, m_client);
-        case ControlKind::Static:
-            return new QLabel(control.text, m_client);
-        case ControlKind::StaticBitmap: {
-            auto* label = new QLabel(m_client);
-            const QPixmap bitmap = LoadResourceBitmap(control.resourceId);
-            if (!bitmap.isNull()) label->setPixmap(bitmap);
-            return label;
-        }
-        case ControlKind::PushButton:
-        case ControlKind::OwnerDrawButton: {
-            QPushButton* button = control.kind == ControlKind::OwnerDrawButton
-                                      ? new OwnerDrawButton(m_client)
-                                      : new QPushButton(control.text, m_client);
-            button->setAutoDefault(false);
-            button->setDefault(control.styles & CS_DEFAULT_BUTTON);
-            return button;
-        }
-        case ControlKind::CheckBox:
-            return new QCheckBox(control.text, m_client);
-        case ControlKind::DropDownList: {
-            auto* combo = new QComboBox(m_client);
-            combo->addItems(control.items);
-            combo->setCurrentIndex(-1);
-            return combo;
-        }
-        case ControlKind::ListBox: {
-            auto* list = new QListWidget(m_client);
-            if (control.styles & CS_NO_SELECTION)
-                list->setSelectionMode(QAbstractItemView::NoSelection);
-            list->setVerticalScrollBarPolicy(
-                (control.styles & CS_VSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            list->setHorizontalScrollBarPolicy(
-                (control.styles & CS_HSCROLL) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-            if (!(control.styles & CS_BORDER)) list->setFrameShape(QFrame::NoFrame);
-            return list;
-        }
-        case ControlKind::GroupBox:
-            return new QGroupBox(control.text, m_client);
-    }
-    return new QWidget(m_client);
 }
 
 void Dialog::ConnectNotifications(QWidget* widget, const ControlTemplate& control) {
@@ -305,28 +244,9 @@ bool Dialog::IsControlVisible(int id) const {
     return widget && !widget->isHidden();
 }
 
-QString Dialog::ControlText(int id) const {
-    QWidget* widget = Control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
-    if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
-    if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();
-    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->currentText();
-    return {};
-}
+QString Dialog::ControlText(int id) const { return WidgetText(Control(id)); }
 
-void Dialog::SetControlText(int id, const QString& text) {
-    QWidget* widget = Control(id);
-    if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-        edit->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-        button->setText(text);
-    } else if (auto* label = qobject_cast<QLabel*>(widget)) {
-        label->setText(text);
-    } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-        box->setTitle(text);
-    }
-}
+void Dialog::SetControlText(int id, const QString& text) { SetWidgetText(Control(id), text); }
 
 bool Dialog::UpdateData(bool saveAndValidate) {
     ++m_exchangeDepth;

@@ -108,7 +108,6 @@ private:
     };
 
     void BuildControls();
-    QWidget* BuildControl(const ControlTemplate& control);
     void BuildMenuBar(const MenuTemplate& menu);
     void BuildWindowMenu();
     void ConnectNotifications(QWidget* widget, const ControlTemplate& control);
