@@ -185,13 +185,8 @@ void Dialog::BuildMenuBar(const MenuTemplate& menu) {
 void Dialog::BuildWindowMenu() {
     if (!(m_template.styles & DS_SYSMENU)) return;
     m_windowMenu = new QMenu(this);
-    const auto addDefault = [this](int id, const QString& text) {
-        QAction* action = m_windowMenu->addAction(text);
-        action->setData(id);
-        connect(action, &QAction::triggered, this, [this, id] { ExecuteWindowMenuCommand(id); });
-    };
-    if (m_template.styles & DS_MINIMIZEBOX) addDefault(SC_MINIMIZE, tr("Свернуть"));
-    addDefault(SC_CLOSE, tr("Закрыть"));
+    if (m_template.styles & DS_MINIMIZEBOX) AppendWindowMenuItem(SC_MINIMIZE, tr("Свернуть"));
+    AppendWindowMenuItem(SC_CLOSE, tr("Закрыть"));
     // The keyboard way to the window menu, as on the platform this program came from.
     auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
     connect(shortcut, &QShortcut::activated, this,
