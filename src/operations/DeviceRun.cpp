@@ -1,6 +1,7 @@
 #include "DeviceRun.h"
 
 #include "programmer/CommandLine.h"
+#include "programmer/ExitCodes.h"
 #include "programmer/PathCheck.h"
 #include "programmer/ProgrammerRunner.h"
 #include "shell/MainDialog.h"
@@ -18,8 +19,18 @@ QString Stamped(const MainDialog& dialog, const QString& text) {
            QLatin1Char(' ') + text;
 }
 
-bool CheckPassablePaths(MainDialog& dialog, const QStringList& paths) {
-    const std::optional<QString> refusal = UnpassablePathMessage(paths);
-    if (refusal) dialog.ShowMessage(*refusal);
-    return !refusal;
+std::optional<QString> AskFileToWrite(MainDialog& dialog, const FileDialogRequest& request,
+                                      const QStringList& alsoPassed) {
+    const std::optional<QString> chosen = dialog.GetServices().fileDialog.Ask(&dialog, request);
+    if (!chosen) return std::nullopt;
+    const std::optional<QString> refusal =
+        UnpassablePathMessage(QStringList{dialog.m_programmerDir, *chosen} + alsoPassed);
+    if (!refusal) return chosen;
+    dialog.ShowMessage(*refusal);
+    return std::nullopt;
+}
+
+bool ReportRunOutcomeWithBox(MainDialog& dialog, const ProcessOutcome& outcome) {
+    if (!outcome.started) dialog.ShowMessage(QString::fromLatin1(kCannotFindFileText));
+    return ReportRunOutcome(dialog, outcome);
 }

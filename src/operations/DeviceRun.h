@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 #include "platform/Services.h"
 #include "programmer/OptionTexts.h"
@@ -14,9 +16,15 @@ ProcessOutcome RunDeviceStep(MainDialog& dialog, OptionText step, const QString&
 // A progress or success line: the UTC time of day, a blank, the text.
 QString Stamped(const MainDialog& dialog, const QString& text);
 
-// Refuses, with a message box, paths that cannot be passed to the programmer whole.
-// True when every path can be passed.
-bool CheckPassablePaths(MainDialog& dialog, const QStringList& paths);
+// Asks, in a Save As dialog, for the file a run will write. Nothing when the user cancels,
+// or when that file, the programmer's directory or one of `alsoPassed` cannot be passed to the
+// programmer whole (a message box says so).
+std::optional<QString> AskFileToWrite(MainDialog& dialog, const FileDialogRequest& request,
+                                      const QStringList& alsoPassed = {});
+
+// As ReportRunOutcome, and a programmer that cannot be started also gets the
+// "cannot find file" box.
+bool ReportRunOutcomeWithBox(MainDialog& dialog, const ProcessOutcome& outcome);
 
 inline constexpr const char* kCannotCreateFileText = "cannot create file";
 inline constexpr const char* kCannotFindFileText = "cannot find file";

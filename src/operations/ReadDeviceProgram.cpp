@@ -1,7 +1,6 @@
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
 #include "operations/ShowFirmwareDescriptor.h"
-#include "programmer/ExitCodes.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -11,20 +10,15 @@
 void MainDialog::ReadDeviceProgram() {
     {
         const ProgrammerOutputFile output;
-        const std::optional<QString> chosen =
-            GetServices().fileDialog.Ask(this, ProgramFileSaveRequest());
+        const std::optional<QString> chosen = AskFileToWrite(*this, ProgramFileSaveRequest());
         if (!chosen) return;
-        if (!CheckPassablePaths(*this, {m_programmerDir, *chosen})) return;
         m_programFile = *chosen;
         UpdateData(false);
 
         const ProcessOutcome outcome = RunDeviceStep(*this, OptionText::ReadProgram, m_programFile);
-        if (!outcome.started) {
-            ShowMessage(QString::fromLatin1(kCannotFindFileText));
-            ReportRunOutcome(*this, outcome);
-            return;
-        }
-        ReportRunOutcome(*this, outcome);
+        ReportRunOutcomeWithBox(*this, outcome);
+        // A read that never ran leaves nothing new to describe.
+        if (!outcome.started) return;
     }
     ShowFirmwareDescriptor(*this, m_programFile);
     EnableControl(IDC_UPDATE_DEVICE, true);

@@ -1,6 +1,5 @@
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
-#include "programmer/ExitCodes.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "shell/MainDialog.h"
 
@@ -8,15 +7,12 @@
 void MainDialog::ReadDeviceSettings() {
     const ProgrammerOutputFile output;
     if (!output.IsOpen()) ShowMessage(QString::fromLatin1(kCannotCreateFileText));
-    const std::optional<QString> chosen =
-        GetServices().fileDialog.Ask(this, SettingsFileSaveRequest());
+    const std::optional<QString> chosen = AskFileToWrite(*this, SettingsFileSaveRequest());
     if (!chosen) return;
-    if (!CheckPassablePaths(*this, {m_programmerDir, *chosen})) return;
     m_settingsFile = *chosen;
     UpdateData(false);
 
     const ProcessOutcome outcome = RunDeviceStep(*this, OptionText::ReadSettings, m_settingsFile);
-    if (!outcome.started) ShowMessage(QString::fromLatin1(kCannotFindFileText));
-    if (ReportRunOutcome(*this, outcome))
+    if (ReportRunOutcomeWithBox(*this, outcome))
         AppendMessage(QStringLiteral("Настройки прибора считаны успешно."));
 }

@@ -47,10 +47,9 @@ void MainDialog::UpdateDevice() {
         return;
     }
     const std::optional<QString> chosen =
-        GetServices().fileDialog.Ask(this, SettingsFileSaveRequest());
+        AskFileToWrite(*this, SettingsFileSaveRequest(), {m_programFile});
     if (!chosen) return;
     const QString chosenPath = *chosen;
-    if (!CheckPassablePaths(*this, {m_programmerDir, chosenPath, m_programFile})) return;
     // Saving the settings over the program file would lose the program and flash the settings.
     if (QFileInfo(chosenPath) == program) {
         ShowMessage(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
