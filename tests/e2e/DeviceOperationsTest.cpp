@@ -4,8 +4,9 @@
 #include <QFileInfo>
 
 #include "FakeServices.h"
-#include "HexImage.h"
+#include "IntelHex.h"
 #include "IntelHexWriter.h"
+#include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
@@ -34,6 +35,12 @@ QByteArray SampleSettingsHex() {
     return QByteArray::fromStdString(WriteIntelHex({{0, settings}}));
 }
 
+// The memory an Intel HEX text describes, read by the simulator's own reader (whose format the
+// simulator's tests hold against srec_cat); bytes the text leaves out are erased (0xFF).
+std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
+    return ParseIntelHex(hexText.toStdString(), size).bytes;
+}
+
 class DeviceOperationsTest : public ::testing::Test {
 protected:
     DeviceOperationsTest() {
@@ -51,8 +58,8 @@ protected:
         return lines;
     }
 
-    std::map<std::uint32_t, std::uint8_t> Eeprom() const {
-        return ParseIntelHex(controller.DumpEeprom());
+    std::vector<std::uint8_t> Eeprom() const {
+        return Memory(controller.DumpEeprom(), kMega128.eepromSize);
     }
 
     void Update(const QString& settingsPath) {
@@ -86,15 +93,11 @@ TEST_F(DeviceOperationsTest, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
     ASSERT_EQ(Messages().size(), 5) << Messages().join('\n').toStdString();
     EXPECT_EQ(Messages().back(), "10:15:30 " + kUpdateDone);
     EXPECT_EQ(Eeprom(), settingsBefore);
-    EXPECT_EQ(ParseIntelHex(ReadWholeFile(settingsPath)), settingsBefore);
-
-    const auto program = ParseIntelHex(programHex);
-    const auto flash = ParseIntelHex(controller.DumpFlash());
-    ASSERT_EQ(flash.size(), 128u * 1024u);
-    for (const auto& [address, value] : flash) {
-        const auto it = program.find(address);
-        ASSERT_EQ(value, it == program.end() ? 0xFF : it->second) << "address " << address;
-    }
+    EXPECT_EQ(Memory(ReadWholeFile(settingsPath), kMega128.eepromSize), settingsBefore);
+    // The fuse run erased the chip, so the flash is the program file and erased bytes elsewhere.
+    EXPECT_TRUE(Memory(controller.DumpFlash(), kMega128.flashSize) ==
+                Memory(programHex, kMega128.flashSize))
+        << "the flash differs from the program file";
     // The update's fixed fuses; boot lock fields 2 and 2 with LB1 programmed.
     EXPECT_EQ(controller.Status(),
               "signature 1E 97 02\nlfuse 0x1F\nhfuse 0xCF\nefuse 0xFF\nlock 0xEA\n");
@@ -162,7 +165,7 @@ TEST_F(DeviceOperationsTest, ReadingSettingsAndProgramFromTheDevice) {
     fakes.fileDialog.Choose(readSettings);
     dialog.ReadDeviceSettings();
     EXPECT_EQ(Messages().mid(before), QStringList({"Настройки прибора считаны успешно."}));
-    EXPECT_EQ(ParseIntelHex(ReadWholeFile(readSettings)), settings);
+    EXPECT_EQ(Memory(ReadWholeFile(readSettings), kMega128.eepromSize), settings);
 
     const QString readProgram = workDir + "/считанная программа.hex";
     fakes.fileDialog.Choose(readProgram);

@@ -105,27 +105,6 @@ std::string ReadText(const std::string& path) {
     return ReadWholeFile(QString::fromStdString(path)).toStdString();
 }
 
-QStringList SplitLikeTheApplication(const QString& line) {
-    QStringList pieces;
-    QString piece;
-    bool quoted = false, inPiece = false;
-    for (const QChar c : line) {
-        if (c == '"') {
-            quoted = !quoted;
-            inPiece = true;
-        } else if (c.isSpace() && !quoted) {
-            if (inPiece) pieces << piece;
-            piece.clear();
-            inPiece = false;
-        } else {
-            piece += c;
-            inPiece = true;
-        }
-    }
-    if (inPiece) pieces << piece;
-    return pieces;
-}
-
 bool CarriesListingName(const std::string& text) {
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {

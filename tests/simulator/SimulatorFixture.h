@@ -44,9 +44,5 @@ std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed);
 void WriteText(const std::string& path, const std::string& text);
 std::string ReadText(const std::string& path);
 
-// Splits a command line by the Windows rules the application uses: blanks separate,
-// double quotes group and are removed, also inside a word such as -d"/a b/x.eep".
-QStringList SplitLikeTheApplication(const QString& line);
-
 // The fuse listing names that no other output may carry after a line's first character.
 bool CarriesListingName(const std::string& text);

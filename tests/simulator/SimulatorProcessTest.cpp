@@ -9,6 +9,7 @@
 #include "ExitCodes.h"
 #include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "programmer/CommandLineSplit.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ protected:
         QString line = "\"" + m_dir + "/" + exe + "\"" + text;
         if (!file.isNull()) line += "\"" + file + "\"";
         line += list;
-        QStringList args = SplitLikeTheApplication(line);
+        // Split exactly as the application splits its lines before it starts them.
+        QStringList args = SplitCommandLine(line);
         return Execute(args.takeFirst(), args, m_dir);
     }
     // Form B: through the shell, with the programmer's directory first on PATH.
