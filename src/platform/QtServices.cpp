@@ -106,7 +106,7 @@ bool QtProfile::WriteString(const QString& section, const QString& name, const Q
 
 std::optional<unsigned> QtOsVersion::PlatformId() const { return VER_PLATFORM_WIN32_NT; }
 
-void QtHelpViewer::ShowTopic(const QString& location) {
-    QProcess::startDetached(QCoreApplication::applicationDirPath() + QStringLiteral("/qor-help"),
-                            {location});
+bool QtHelpViewer::ShowTopic(const QString& location) {
+    return QProcess::startDetached(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/qor-help"), {location});
 }

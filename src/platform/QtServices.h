@@ -52,10 +52,10 @@ public:
 };
 
 // Opens a help topic in the help viewer next to the program, as a process of its own, so the
-// viewer stays open when the main window closes. Without the viewer nothing happens.
+// viewer stays open when the main window closes.
 class QtHelpViewer : public HelpViewerService {
 public:
-    void ShowTopic(const QString& location) override;
+    bool ShowTopic(const QString& location) override;
 };
 
 // Turns the filter of a file dialog ("description|pattern|...") into Qt's form.

@@ -113,8 +113,9 @@ public:
 class HelpViewerService {
 public:
     virtual ~HelpViewerService() = default;
-    // Opens "file::topic" in a viewer that the caller does not own.
-    virtual void ShowTopic(const QString& location) = 0;
+    // Opens "file::topic" in a viewer that the caller does not own; false when no viewer
+    // could be started.
+    virtual bool ShowTopic(const QString& location) = 0;
 };
 
 // What a dialog is given to reach the platform.

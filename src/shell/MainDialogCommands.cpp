@@ -9,8 +9,11 @@ void MainDialog::ShowAbout() {
 }
 
 void MainDialog::ShowHelp() {
-    GetServices().helpViewer.ShowTopic(m_programmerDir +
-                                       QStringLiteral("/qor.chm::qoravrprog.html"));
+    // A help button that does nothing would leave the user guessing.
+    if (!GetServices().helpViewer.ShowTopic(m_programmerDir +
+                                            QStringLiteral("/qor.chm::qoravrprog.html")))
+        ShowMessage(
+            QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));
 }
 
 void MainDialog::OpenFuseDialog() {}

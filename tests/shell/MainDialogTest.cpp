@@ -205,6 +205,23 @@ TEST_F(MainDialogTest, EnterInTheProgramFieldEndsWithOkAndEscWithCancel) {
     EXPECT_EQ(RunAndPress(cancelDialog, IDC_PROGRAM_FILE, Qt::Key_Escape), IDCANCEL);
 }
 
+TEST_F(MainDialogTest, HelpOpensTheTopicInTheStartDirectoryOrSaysWhyNot) {
+    MainDialog dialog(services);
+    dialog.Create();
+    const QString startDir = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());  // a file dialog may move the current directory
+
+    dialog.ExecuteCommand(IDC_HELP_BUTTON);
+    EXPECT_EQ(fakes.helpViewer.shown, QStringList({startDir + "/qor.chm::qoravrprog.html"}));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
+
+    fakes.helpViewer.available = false;
+    dialog.ExecuteCommand(IDC_HELP_BUTTON);
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_TRUE(fakes.messageBox.shown[0].text.contains("Справка"));
+    QDir::setCurrent(startDir);
+}
+
 TEST_F(MainDialogTest, ExitCommandEndsTheRunAsCancel) {
     MainDialog dialog(services);
     QTimer::singleShot(0, &dialog, [&dialog] { dialog.ExecuteCommand(ID_APP_EXIT); });

@@ -87,8 +87,12 @@ public:
 
 class FakeHelpViewer : public HelpViewerService {
 public:
-    void ShowTopic(const QString& location) override { shown.push_back(location); }
+    bool ShowTopic(const QString& location) override {
+        shown.push_back(location);
+        return available;
+    }
     QStringList shown;
+    bool available = true;
 };
 
 // All fakes together, handed out as the Services bundle.
