@@ -70,8 +70,7 @@ int main(int argc, char** argv) {
                  {OptionText::UpdateWriteSettings, settingsPath}};
     for (const auto& step : steps)
         bareRuns.push_back(BareSpawnOf(
-            ProgrammerRequest(DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe,
-                                            step.text, false, step.argument),
+            ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
                               ProcessWindow::Shown),
             true));
 

@@ -1,18 +1,8 @@
 #include "DeviceRun.h"
 
-#include "programmer/CommandLine.h"
 #include "programmer/ExitCodes.h"
 #include "programmer/PathCheck.h"
-#include "programmer/ProgrammerRunner.h"
 #include "shell/MainDialog.h"
-
-ProcessOutcome RunDeviceStep(MainDialog& dialog, OptionText step, const QString& argument) {
-    const CommandLine command = DirectCommand(dialog.m_programmerDir, dialog.m_programmerExe, step,
-                                              dialog.m_enhancedMode != 0, argument);
-    const ProgrammerRunner runner(dialog.GetServices().processLauncher, &dialog);
-    return runner.Run(command,
-                      dialog.m_showProgrammerWindow ? ProcessWindow::Shown : ProcessWindow::Hidden);
-}
 
 QString Stamped(const MainDialog& dialog, const QString& text) {
     return dialog.GetServices().clock.NowUtc().toString(QStringLiteral("HH:mm:ss")) +
@@ -24,7 +14,7 @@ std::optional<QString> AskFileToWrite(MainDialog& dialog, const FileDialogReques
     const std::optional<QString> chosen = dialog.GetServices().fileDialog.Ask(&dialog, request);
     if (!chosen) return std::nullopt;
     const std::optional<QString> refusal =
-        UnpassablePathMessage(QStringList{dialog.m_programmerDir, *chosen} + alsoPassed);
+        UnpassablePathMessage(QStringList{dialog.Programmer().Directory(), *chosen} + alsoPassed);
     if (!refusal) return chosen;
     dialog.ShowMessage(*refusal);
     return std::nullopt;

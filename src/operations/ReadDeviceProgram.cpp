@@ -15,7 +15,7 @@ void MainDialog::ReadDeviceProgram() {
         m_programFile = *chosen;
         UpdateData(false);
 
-        const ProcessOutcome outcome = RunDeviceStep(*this, OptionText::ReadProgram, m_programFile);
+        const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, m_programFile);
         ReportRunOutcomeWithBox(*this, outcome);
         // A read that never ran leaves nothing new to describe.
         if (!outcome.started) return;

@@ -12,7 +12,7 @@ void MainDialog::ReadDeviceSettings() {
     m_settingsFile = *chosen;
     UpdateData(false);
 
-    const ProcessOutcome outcome = RunDeviceStep(*this, OptionText::ReadSettings, m_settingsFile);
+    const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadSettings, m_settingsFile);
     if (ReportRunOutcomeWithBox(*this, outcome))
         AppendMessage(QStringLiteral("Настройки прибора считаны успешно."));
 }

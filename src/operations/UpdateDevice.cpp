@@ -77,7 +77,7 @@ void MainDialog::UpdateDevice() {
                 argument = m_settingsFile;
                 break;
         }
-        const ProcessOutcome outcome = RunDeviceStep(*this, step.text, argument);
+        const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         if (!ReportRunOutcome(*this, outcome)) return;
 
         QString line = QString::fromUtf8(step.successLine);

@@ -48,7 +48,8 @@ constexpr int kEnhancedControls[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM,
 
 MainDialog::MainDialog(Services& services, QWidget* parent)
     : Dialog(MainDialogTemplate(), services, parent, &MainMenuTemplate()),
-      m_icon(LoadIconResource(IDR_MAINFRAME)) {
+      m_icon(LoadIconResource(IDR_MAINFRAME)),
+      m_programmer(services.processLauncher, this) {
     Bind(MainDialogBindings());
 }
 
@@ -89,11 +90,10 @@ bool MainDialog::OnInitDialog() {
     m_clearProgramButton.SetIcon(clearIcon, 16, 16);
     m_clearSettingsButton.SetIcon(clearIcon, 16, 16);
 
-    m_enhancedMode = 0;
-    m_programmerDir = QDir::currentPath();
+    m_programmer.SetEnhanced(false);
     const OsClass osClass = ClassifyOperatingSystem(
         GetServices().osVersion, [this] { ShowMessage(QString::fromLatin1(kUnrecognisedOsText)); });
-    m_programmerExe = ProgrammerExeFor(osClass);
+    m_programmer.SetLocation(QDir::currentPath(), ProgrammerExeFor(osClass));
     log.Close();
     return true;
 }
@@ -103,13 +103,13 @@ void MainDialog::AppendMessage(const QString& text) { m_messageList.AddString(te
 void MainDialog::ShowLastMessage() { m_messageList.SetCurSel(m_messageList.GetCount() - 1); }
 
 void MainDialog::ToggleEnhancedMode() {
-    m_enhancedMode = m_enhancedMode == 0 ? 1 : 0;
-    for (int id : kEnhancedControls) EnableControl(id, m_enhancedMode == 1);
+    m_programmer.SetEnhanced(!m_programmer.Enhanced());
+    for (int id : kEnhancedControls) EnableControl(id, m_programmer.Enhanced());
 }
 
 void MainDialog::CheckChipErase(CommandUI& ui) {
-    ui.Enable(m_enhancedMode == 1);
-    ShowMessage(m_enhancedMode == 1 ? QStringLiteral("!") : QStringLiteral("!!"));
+    ui.Enable(m_programmer.Enhanced());
+    ShowMessage(m_programmer.Enhanced() ? QStringLiteral("!") : QStringLiteral("!!"));
 }
 
 void MainDialog::DoNothing() {}

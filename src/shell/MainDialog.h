@@ -7,6 +7,7 @@
 #include "MessageList.h"
 #include "platform/Dialog.h"
 #include "platform/MessageSink.h"
+#include "programmer/DeviceProgrammer.h"
 
 // The main window: the two file fields, the device operations, the message list, the menu
 // and the window menu with enhanced mode.
@@ -46,23 +47,25 @@ public:
     void DoNothing();
     void CheckChipErase(CommandUI& ui);
 
-    ImageButton m_browseSettingsButton;
-    ImageButton m_browseProgramButton;
-    ImageButton m_clearProgramButton;
-    ImageButton m_clearSettingsButton;
+    // The programmer the operations and the fuse dialog run.
+    const DeviceProgrammer& Programmer() const { return m_programmer; }
+
     MessageList m_messageList;
     QString m_programFile;
     QString m_settingsFile;
-    int m_autoProgFuses = 0;
-    int m_autoProgLocks = 0;
-    QIcon m_icon;
-    QString m_programmerDir;
-    QString m_programmerExe;
-    int m_enhancedMode = 0;
-    int m_showProgrammerWindow = 1;
     int m_initFuses = 0;
 
 protected:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
+
+private:
+    ImageButton m_browseSettingsButton;
+    ImageButton m_browseProgramButton;
+    ImageButton m_clearProgramButton;
+    ImageButton m_clearSettingsButton;
+    int m_autoProgFuses = 0;
+    int m_autoProgLocks = 0;
+    QIcon m_icon;
+    DeviceProgrammer m_programmer;
 };

@@ -10,7 +10,7 @@ void MainDialog::ShowAbout() {
 
 void MainDialog::ShowHelp() {
     // A help button that does nothing would leave the user guessing.
-    if (!GetServices().helpViewer.ShowTopic(m_programmerDir +
+    if (!GetServices().helpViewer.ShowTopic(m_programmer.Directory() +
                                             QStringLiteral("/qor.chm::qoravrprog.html")))
         ShowMessage(
             QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));

@@ -8,7 +8,7 @@ namespace {
 class ReadDeviceTest : public OperationsTest {
 protected:
     ReadDeviceTest() { dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE); }
-    QString Exe() const { return '"' + dialog.m_programmerDir + "/avreal32.exe\""; }
+    QString Exe() const { return '"' + dialog.Programmer().Directory() + "/avreal32.exe\""; }
 };
 
 // What the programmer leaves in the program file when it reads a furnace's flash.

@@ -13,7 +13,7 @@ protected:
         fakes.clock.step = 1;
     }
 
-    QString Exe() const { return '"' + dialog.m_programmerDir + "/avreal32.exe\""; }
+    QString Exe() const { return '"' + dialog.Programmer().Directory() + "/avreal32.exe\""; }
 
     const QString settings = "/backup/unit 7.eep";
     const QString program = scratch.File("new program.hex");

@@ -45,10 +45,10 @@ TEST_F(MainDialogTest, StartsWithOnlyTheFileFieldTheListAndHelpEnabled) {
     EXPECT_EQ(dialog.windowTitle(), "qor avr programmer");
     EXPECT_EQ(dialog.ControlText(IDC_UPDATE_DEVICE), "Обновить программу\n           прибора");
     EXPECT_EQ(dialog.ControlText(IDC_READ_SETTINGS), "Считать настройки\n        с прибора ");
-    EXPECT_EQ(dialog.m_enhancedMode, 0);
-    EXPECT_EQ(dialog.m_showProgrammerWindow, 1);
-    EXPECT_EQ(dialog.m_programmerDir, QDir::currentPath());
-    EXPECT_EQ(dialog.m_programmerExe, "avreal32.exe");
+    EXPECT_EQ(dialog.Programmer().Enhanced(), false);
+    EXPECT_EQ(dialog.Programmer().ConsoleShown(), true);
+    EXPECT_EQ(dialog.Programmer().Directory(), QDir::currentPath());
+    EXPECT_EQ(dialog.Programmer().Executable(), "avreal32.exe");
     EXPECT_EQ(WindowMenuTexts(dialog).mid(WindowMenuTexts(dialog).size() - 4),
               QStringList({"-", "&About qor...", "-", "&Enhanced mode"}));
 }
@@ -100,13 +100,13 @@ TEST_F(MainDialogTest, EnhancedModeTogglesTheAdvancedControls) {
                             IDC_SETTINGS_FILE_LABEL, IDC_SETTINGS_FILE, IDC_BROWSE_SETTINGS};
 
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
-    EXPECT_EQ(dialog.m_enhancedMode, 1);
+    EXPECT_EQ(dialog.Programmer().Enhanced(), true);
     for (int id : advanced) EXPECT_TRUE(dialog.IsControlEnabled(id)) << id;
     for (int id : {IDC_UPDATE_DEVICE, IDC_CLEAR_PROGRAM, IDC_CLEAR_SETTINGS})
         EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
 
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
-    EXPECT_EQ(dialog.m_enhancedMode, 0);
+    EXPECT_EQ(dialog.Programmer().Enhanced(), false);
     for (int id : advanced) EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
 
     for (QAction* action : dialog.WindowMenu()->actions()) EXPECT_FALSE(action->isChecked());
@@ -151,7 +151,7 @@ TEST_F(MainDialogTest, StartsWhenTheLogCannotBeWritten) {
     dialog.Create();
     EXPECT_TRUE(dialog.IsControlEnabled(IDC_PROGRAM_FILE));
     EXPECT_TRUE(fakes.messageBox.shown.empty());
-    EXPECT_EQ(dialog.m_programmerExe, "avreal32.exe");
+    EXPECT_EQ(dialog.Programmer().Executable(), "avreal32.exe");
 }
 
 struct OsCase {
@@ -170,7 +170,7 @@ TEST_P(OperatingSystemTest, ChoosesTheProgrammerByPlatform) {
     fakes.osVersion.platform = GetParam().platform;
     MainDialog dialog(services);
     dialog.Create();
-    EXPECT_EQ(dialog.m_programmerExe, GetParam().exe);
+    EXPECT_EQ(dialog.Programmer().Executable(), GetParam().exe);
     ASSERT_EQ(fakes.messageBox.shown.size(), GetParam().boxShown ? 1u : 0u);
     if (GetParam().boxShown) {
         EXPECT_EQ(fakes.messageBox.shown[0].text, "Failed to get correct Operating System.");
