@@ -6,15 +6,23 @@
 #include "ControlObject.h"
 #include "Dialog.h"
 
+bool DataExchange::Recorded(int id, ExchangeKind kind) {
+    if (!m_pairings) return false;
+    m_pairings->push_back({id, kind});
+    return true;
+}
+
 void DataExchange::Text(int id, QString& value) {
+    if (Recorded(id, ExchangeKind::Text)) return;
     if (m_saving)
-        value = m_dialog.ControlText(id);
+        value = m_dialog->ControlText(id);
     else
-        m_dialog.SetControlText(id, value);
+        m_dialog->SetControlText(id, value);
 }
 
 void DataExchange::Check(int id, int& value) {
-    auto* box = m_dialog.ControlAs<QCheckBox>(id);
+    if (Recorded(id, ExchangeKind::Check)) return;
+    auto* box = m_dialog->ControlAs<QCheckBox>(id);
     if (!box) return;
     if (m_saving)
         value = box->isChecked() ? 1 : 0;
@@ -23,7 +31,8 @@ void DataExchange::Check(int id, int& value) {
 }
 
 void DataExchange::ComboIndex(int id, int& value) {
-    auto* combo = m_dialog.ControlAs<QComboBox>(id);
+    if (Recorded(id, ExchangeKind::ComboIndex)) return;
+    auto* combo = m_dialog->ControlAs<QComboBox>(id);
     if (!combo) return;
     if (m_saving)
         value = combo->currentIndex();
@@ -32,5 +41,6 @@ void DataExchange::ComboIndex(int id, int& value) {
 }
 
 void DataExchange::Control(int id, ControlObject& object) {
-    if (!object.IsAttached()) object.Attach(m_dialog.Control(id));
+    if (Recorded(id, ExchangeKind::Control)) return;
+    if (!object.IsAttached()) object.Attach(m_dialog->Control(id));
 }

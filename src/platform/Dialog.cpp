@@ -14,6 +14,7 @@
 
 #include "CommandError.h"
 #include "ControlFactory.h"
+#include "DialogTableCheck.h"
 #include "DialogUnits.h"
 
 namespace {
@@ -53,10 +54,23 @@ QWidget* Dialog::MainWindow() { return s_mainWindow; }
 void Dialog::Create() {
     if (m_created) return;
     m_created = true;
+    const QStringList problems = CheckTables();
+    for (const QString& problem : problems) qCritical("%s", qUtf8Printable(problem));
+    Q_ASSERT_X(problems.isEmpty(), "Dialog::Create", "the dialog's tables do not fit its template");
     BuildControls();
     bool focusFirst = true;
     RunGuarded([&] { focusFirst = OnInitDialog(); });
     if (focusFirst) FocusFirstTabStop();
+}
+
+QStringList Dialog::CheckTables() {
+    DialogTables tables{
+        QString::fromLatin1(metaObject()->className()), &m_template, m_menuTemplate, {}, {}};
+    for (const RawBinding& binding : m_bindings)
+        tables.bindings.emplace_back(binding.id, binding.notification);
+    DataExchange recorder(tables.pairings);
+    DoDataExchange(recorder);
+    return CheckDialogTables(tables);
 }
 
 int Dialog::DoModal() {

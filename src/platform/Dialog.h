@@ -31,6 +31,9 @@ public:
 
     // Builds the controls and runs the initialisation, once.
     void Create();
+    // The mistakes of this class's bindings table and data exchange against its template and
+    // menu; Create reports them at once (and stops a debug build).
+    QStringList CheckTables();
     // Runs the dialog modally; IDOK or IDCANCEL (or what EndDialog was given).
     int DoModal();
     void EndDialog(int result);

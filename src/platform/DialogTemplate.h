@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <utility>
 #include <vector>
 
 // Dialog resources as data: what a resource script would hold, in dialog units.
@@ -41,20 +40,8 @@ enum ControlStyle : unsigned {
     CS_TRANSPARENT = 1u << 10,
 };
 
+// One control of a template; rows read by name: {.id = ..., .kind = ..., .x = 450, .y = 5, ...}.
 struct ControlTemplate {
-    ControlTemplate(int id, ControlKind kind, QString text, int x, int y, int width, int height,
-                    unsigned styles = CS_NONE, QStringList items = {}, int resourceId = 0)
-        : id(id),
-          kind(kind),
-          text(std::move(text)),
-          x(x),
-          y(y),
-          width(width),
-          height(height),
-          styles(styles),
-          items(std::move(items)),
-          resourceId(resourceId) {}
-
     int id = IDC_STATIC;
     ControlKind kind = ControlKind::Static;
     QString text;
