@@ -2,6 +2,7 @@
 
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
+#include "operations/FileIdentity.h"
 #include "programmer/ExitCodes.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "shell/MainDialog.h"
@@ -37,30 +38,34 @@ constexpr UpdateStep kUpdateSteps[] = {
 
 void MainDialog::UpdateDevice() {
     const ProgrammerOutputFile output;
+    // Both paths are taken once: nothing done while the programmer runs may change what
+    // the later runs write.
+    const QString programFile = m_programFile;
     // The fuse run erases the chip; a program file that is not there would leave the
     // controller without a program, so the update does not start.
-    const QFileInfo program(m_programFile);
+    const QFileInfo program(programFile);
     if (!program.isFile() || !program.isReadable()) {
         ShowMessage(QStringLiteral("Файл программы \"%1\" не найден или недоступен для чтения. "
                                    "Обновление не начато, прибор не изменён.")
-                        .arg(m_programFile));
+                        .arg(programFile));
         return;
     }
     const std::optional<QString> chosen =
-        AskFileToWrite(*this, SettingsFileSaveRequest(), {m_programFile});
+        AskFileToWrite(*this, SettingsFileSaveRequest(), {programFile});
     if (!chosen) return;
     const QString chosenPath = *chosen;
     // Saving the settings over the program file would lose the program and flash the settings.
-    if (QFileInfo(chosenPath) == program) {
+    if (IsSameFile(chosenPath, programFile)) {
         ShowMessage(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
                                    "Обновление не начато, прибор не изменён.")
-                        .arg(m_programFile));
+                        .arg(programFile));
         return;
     }
     if (!chosenPath.isEmpty()) {
         m_settingsFile = chosenPath;
         UpdateData(false);
     }
+    const QString settingsFile = m_settingsFile;
 
     for (const UpdateStep& step : kUpdateSteps) {
         QString argument;
@@ -71,10 +76,10 @@ void MainDialog::UpdateDevice() {
                 argument = chosenPath;
                 break;
             case UpdateArgument::ProgramFile:
-                argument = m_programFile;
+                argument = programFile;
                 break;
             case UpdateArgument::SettingsFile:
-                argument = m_settingsFile;
+                argument = settingsFile;
                 break;
         }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);

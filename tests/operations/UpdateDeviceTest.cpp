@@ -1,3 +1,7 @@
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "OperationsFixture.h"
@@ -146,6 +150,40 @@ TEST_F(UpdateDeviceTest, TheSettingsAreNeverSavedOverTheProgramFile) {
     EXPECT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_EQ(ReadWholeFile(program), before);
     EXPECT_EQ(dialog.m_settingsFile, "");
+}
+
+TEST_F(UpdateDeviceTest, TheProgramFileIsRecognisedUnderAnyOtherName) {
+    const QByteArray before = ReadWholeFile(program);
+    ASSERT_EQ(::link(QFile::encodeName(program), QFile::encodeName(scratch.File("hard.hex"))), 0);
+    ASSERT_TRUE(QFile::link(program, scratch.File("soft.hex")));
+    ASSERT_TRUE(QDir(scratch.Path()).mkdir("stick"));
+    ASSERT_TRUE(QFile::link(scratch.Path(), scratch.File("stick/mount")));
+    const QString otherNames[] = {scratch.File("hard.hex"), scratch.File("soft.hex"),
+                                  scratch.File("stick/mount/new program.hex"),
+                                  scratch.File("stick/../new program.hex")};
+    for (const QString& name : otherNames) {
+        fakes.fileDialog.Choose(name);
+        dialog.UpdateDevice();
+        EXPECT_TRUE(fakes.processLauncher.requests.empty()) << name.toStdString();
+    }
+    EXPECT_EQ(fakes.messageBox.shown.size(), std::size(otherNames));
+    EXPECT_EQ(ReadWholeFile(program), before);
+    EXPECT_EQ(dialog.m_settingsFile, "");
+}
+
+TEST_F(UpdateDeviceTest, WhatTheUserDoesDuringTheRunsDoesNotChangeTheirFiles) {
+    fakes.fileDialog.Choose(settings);
+    fakes.processLauncher.onRun = [this](const ProcessRequest&) {
+        dialog.m_programFile = "/elsewhere/dropped.hex";
+        dialog.m_settingsFile = "/elsewhere/typed.eep";
+    };
+
+    dialog.UpdateDevice();
+
+    const QStringList lines = CommandLines();
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[2].endsWith("-c\"" + program + '"'));
+    EXPECT_TRUE(lines[4].endsWith("-d\"" + settings + '"'));
 }
 
 TEST_F(UpdateDeviceTest, APathWithADoubleQuoteIsRefusedBeforeAnyRun) {
