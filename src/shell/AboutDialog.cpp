@@ -1,10 +1,12 @@
 #include "AboutDialog.h"
 
+#include "VersionInfoReader.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
-constexpr int IDC_VERSION_LABEL = 1017;
+// A relative name: the file in the current directory, not the running program's own path.
+const QString kProgramFile = QStringLiteral("qor");
 
 const DialogTemplate& AboutDialogTemplate() {
     using K = ControlKind;
@@ -34,3 +36,14 @@ const DialogTemplate& AboutDialogTemplate() {
 
 AboutDialog::AboutDialog(Services& services, QWidget* parent)
     : Dialog(AboutDialogTemplate(), services, parent) {}
+
+bool AboutDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    const VersionInfoReader reader(kProgramFile);
+    const std::optional<QString> version = reader.GetProductVersion();
+    SetControlText(
+        IDC_VERSION_LABEL,
+        version ? QString(QStringLiteral("QOR AVR programmer v") + *version).replace(',', '.')
+                : QStringLiteral("QOR AVR programmer (версия не определена)"));
+    return true;
+}
