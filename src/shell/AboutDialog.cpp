@@ -20,7 +20,8 @@ const DialogTemplate& AboutDialogTemplate() {
         DS_SYSMENU,
         0,
         {
-            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 119,
+            // Wide enough for the text that says the version is unknown, up to the frame.
+            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 160,
              8},
             {IDC_STATIC, K::Static, QStringLiteral("Service tool for burner controllers"), 118, 27,
              119, 8},

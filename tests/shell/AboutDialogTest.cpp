@@ -23,20 +23,27 @@ protected:
     Services services = fakes.Bundle();
 };
 
-// Opens the About box with `open`, reads its version label while it runs and presses "OK".
-QString AboutText(const std::function<void()>& open) {
+struct AboutLabel {
     QString text;
+    bool fits = false;  // the whole text is shown, not cut off at the label's edge
+};
+
+// Opens the About box with `open`, reads its version label while it runs and presses "OK".
+AboutLabel AboutText(const std::function<void()>& open) {
+    AboutLabel label;
     bool seen = false;
     QTimer::singleShot(0, [&] {
         auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
         if (!about) return;
         seen = true;
-        text = about->ControlText(IDC_VERSION_LABEL);
+        label.text = about->ControlText(IDC_VERSION_LABEL);
+        const QWidget* widget = about->Control(IDC_VERSION_LABEL);
+        label.fits = widget->sizeHint().width() <= widget->width();
         QTest::mouseClick(about->ControlAs<QPushButton>(IDOK), Qt::LeftButton);
     });
     open();
     EXPECT_TRUE(seen);
-    return text;
+    return label;
 }
 
 }  // namespace
@@ -46,9 +53,9 @@ TEST_F(AboutDialogTest, MenuAndWindowMenuShowTheVersionOfTheProgramFileHere) {
     MainDialog dialog(services);
     dialog.Create();
 
-    const QString fromMenu = AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); });
+    const QString fromMenu = AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); }).text;
     const QString fromWindowMenu =
-        AboutText([&] { dialog.ExecuteWindowMenuCommand(IDM_ABOUTBOX); });
+        AboutText([&] { dialog.ExecuteWindowMenuCommand(IDM_ABOUTBOX); }).text;
     EXPECT_EQ(fromMenu, "QOR AVR programmer v2. 5. 0. 772");
     EXPECT_EQ(fromWindowMenu, fromMenu);
 }
@@ -56,11 +63,13 @@ TEST_F(AboutDialogTest, MenuAndWindowMenuShowTheVersionOfTheProgramFileHere) {
 TEST_F(AboutDialogTest, VersionComesFromTheDirectoryCurrentWhenTheBoxOpens) {
     MainDialog dialog(services);
     dialog.Create();
-    EXPECT_EQ(AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); }),
-              "QOR AVR programmer (версия не определена)");
+    const AboutLabel unknown = AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); });
+    EXPECT_EQ(unknown.text, "QOR AVR programmer (версия не определена)");
+    EXPECT_TRUE(unknown.fits);
 
     ScratchDir elsewhere;
     ASSERT_TRUE(QFile::link(QStringLiteral(QOR_EXECUTABLE), "qor"));
-    EXPECT_EQ(AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); }),
-              "QOR AVR programmer v2. 5. 0. 772");
+    const AboutLabel known = AboutText([&] { dialog.ExecuteCommand(ID_APP_ABOUT); });
+    EXPECT_EQ(known.text, "QOR AVR programmer v2. 5. 0. 772");
+    EXPECT_TRUE(known.fits);
 }
