@@ -26,8 +26,12 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
     switch (control.kind) {
         case ControlKind::Edit:
             return new QLineEdit(control.text, parent);
-        case ControlKind::Static:
-            return new QLabel(control.text, parent);
+        case ControlKind::Static: {
+            // A static shows its text as it stands, also when the text came from a file.
+            auto* label = new QLabel(control.text, parent);
+            label->setTextFormat(Qt::PlainText);
+            return label;
+        }
         case ControlKind::StaticBitmap: {
             auto* label = new QLabel(parent);
             const QPixmap bitmap = LoadResourceBitmap(control.resourceId);

@@ -1,10 +1,12 @@
 #include "AboutDialog.h"
 
+#include "VersionInfoReader.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
-constexpr int IDC_VERSION_LABEL = 1017;
+// A relative name: the file in the current directory, not the running program's own path.
+const QString kProgramFile = QStringLiteral("qor");
 
 const DialogTemplate& AboutDialogTemplate() {
     using K = ControlKind;
@@ -18,7 +20,8 @@ const DialogTemplate& AboutDialogTemplate() {
         DS_SYSMENU,
         0,
         {
-            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 119,
+            // Wide enough for the text that says the version is unknown, up to the frame.
+            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 160,
              8},
             {IDC_STATIC, K::Static, QStringLiteral("Service tool for burner controllers"), 118, 27,
              119, 8},
@@ -34,3 +37,14 @@ const DialogTemplate& AboutDialogTemplate() {
 
 AboutDialog::AboutDialog(Services& services, QWidget* parent)
     : Dialog(AboutDialogTemplate(), services, parent) {}
+
+bool AboutDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    const VersionInfoReader reader(kProgramFile);
+    const std::optional<QString> version = reader.GetProductVersion();
+    SetControlText(
+        IDC_VERSION_LABEL,
+        version ? QString(QStringLiteral("QOR AVR programmer v") + *version).replace(',', '.')
+                : QStringLiteral("QOR AVR programmer (версия не определена)"));
+    return true;
+}

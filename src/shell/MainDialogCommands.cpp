@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 #include "MainDialog.h"
+#include "fuses/ProgrammerSettingsDialog.h"
 
 // The commands that open the main window's other windows.
 
@@ -18,6 +19,10 @@ void MainDialog::ShowHelp() {
 
 void MainDialog::OpenFuseDialog() {}
 
-void MainDialog::OpenProgrammerSettings() {}
+void MainDialog::OpenProgrammerSettings() {
+    // No parent given: the framework's default owner of modal dialogs takes it.
+    ProgrammerSettingsDialog settings(GetServices(), *this);
+    settings.DoModal();
+}
 
 void MainDialog::OpenAutoProgSettings() {}
