@@ -10,31 +10,29 @@ const QString kSection = QStringLiteral("Comm settings");
 const DialogTemplate& ProgrammerSettingsTemplate() {
     using K = ControlKind;
     static const DialogTemplate dialog{
-        IDD_PROGRAMMER_SETTINGS,
-        QStringLiteral("Dialog"),
-        QStringLiteral("MS Sans Serif"),
-        8,
-        251,
-        116,
-        DS_SYSMENU,
-        0,
-        {
-            {IDC_STATIC, K::GroupBox, QStringLiteral("Настройки программатора"), 5, 5, 240, 85},
-            {IDC_STATIC, K::Static, QStringLiteral("Порт:"), 15, 25, 20, 8, CS_DISABLED},
-            {IDC_PORT_LIST,
-             K::DropDownList,
-             {},
-             40,
-             23,
-             65,
-             87,
-             CS_DISABLED | CS_VSCROLL,
-             {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")}},
-            {IDC_INIT_FUSES, K::CheckBox, QStringLiteral("Инициализировать fuse-биты"), 15, 45, 115,
-             10},
-            {IDOK, K::PushButton, QStringLiteral("OK"), 139, 96, 50, 14, CS_DEFAULT_BUTTON},
-            {IDCANCEL, K::PushButton, QStringLiteral("Cancel"), 194, 96, 50, 14},
+        .id = IDD_PROGRAMMER_SETTINGS,
+        .caption = QStringLiteral("Dialog"),
+        .fontFace = QStringLiteral("MS Sans Serif"),
+        .fontPointSize = 8,
+        .width = 251,
+        .height = 116,
+        .styles = DS_SYSMENU,
+        // clang-format off
+        .controls = {
+            {.id = IDC_STATIC, .kind = K::GroupBox, .text = QStringLiteral("Настройки программатора"),
+             .x = 5, .y = 5, .width = 240, .height = 85},
+            {.id = IDC_STATIC, .kind = K::Static, .text = QStringLiteral("Порт:"),
+             .x = 15, .y = 25, .width = 20, .height = 8, .styles = CS_DISABLED},
+            {.id = IDC_PORT_LIST, .kind = K::DropDownList,
+             .x = 40, .y = 23, .width = 65, .height = 87, .styles = CS_DISABLED | CS_VSCROLL, .items = {QStringLiteral("LPT1"), QStringLiteral("LPT2"), QStringLiteral("LPT3")}},
+            {.id = IDC_INIT_FUSES, .kind = K::CheckBox, .text = QStringLiteral("Инициализировать fuse-биты"),
+             .x = 15, .y = 45, .width = 115, .height = 10},
+            {.id = IDOK, .kind = K::PushButton, .text = QStringLiteral("OK"),
+             .x = 139, .y = 96, .width = 50, .height = 14, .styles = CS_DEFAULT_BUTTON},
+            {.id = IDCANCEL, .kind = K::PushButton, .text = QStringLiteral("Cancel"),
+             .x = 194, .y = 96, .width = 50, .height = 14},
         },
+        // clang-format on
     };
     return dialog;
 }

@@ -11,24 +11,28 @@ const QString kProgramFile = QStringLiteral("qor");
 const DialogTemplate& AboutDialogTemplate() {
     using K = ControlKind;
     static const DialogTemplate dialog{
-        IDD_ABOUTBOX,
-        QStringLiteral("About qor"),
-        QStringLiteral("MS Sans Serif"),
-        8,
-        292,
-        82,
-        DS_SYSMENU,
-        0,
-        {
+        .id = IDD_ABOUTBOX,
+        .caption = QStringLiteral("About qor"),
+        .fontFace = QStringLiteral("MS Sans Serif"),
+        .fontPointSize = 8,
+        .width = 292,
+        .height = 82,
+        .styles = DS_SYSMENU,
+        // clang-format off
+        .controls = {
             // Wide enough for the text that says the version is unknown, up to the frame.
-            {IDC_VERSION_LABEL, K::Static, QStringLiteral("QOR AVR programmer v1.0"), 118, 15, 160,
-             8},
-            {IDC_STATIC, K::Static, QStringLiteral("Service tool for burner controllers"), 118, 27,
-             119, 8},
-            {IDOK, K::PushButton, QStringLiteral("OK"), 236, 63, 50, 14, CS_DEFAULT_BUTTON},
-            {IDC_STATIC, K::StaticBitmap, {}, 14, 15, 89, 37, CS_NONE, {}, IDB_LOGO},
-            {IDC_STATIC, K::GroupBox, {}, 4, 1, 282, 56},
+            {.id = IDC_VERSION_LABEL, .kind = K::Static, .text = QStringLiteral("QOR AVR programmer v1.0"),
+             .x = 118, .y = 15, .width = 160, .height = 8},
+            {.id = IDC_STATIC, .kind = K::Static, .text = QStringLiteral("Service tool for burner controllers"),
+             .x = 118, .y = 27, .width = 119, .height = 8},
+            {.id = IDOK, .kind = K::PushButton, .text = QStringLiteral("OK"),
+             .x = 236, .y = 63, .width = 50, .height = 14, .styles = CS_DEFAULT_BUTTON},
+            {.id = IDC_STATIC, .kind = K::StaticBitmap,
+             .x = 14, .y = 15, .width = 89, .height = 37, .resourceId = IDB_LOGO},
+            {.id = IDC_STATIC, .kind = K::GroupBox,
+             .x = 4, .y = 1, .width = 282, .height = 56},
         },
+        // clang-format on
     };
     return dialog;
 }

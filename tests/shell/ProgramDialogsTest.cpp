@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "ScratchDir.h"
+#include "fuses/ProgrammerSettingsDialog.h"
 #include "shell/AboutDialog.h"
 #include "shell/MainDialog.h"
 
@@ -12,13 +13,17 @@ namespace {
 
 struct ProgramDialog {
     const char* name;
-    std::function<std::unique_ptr<Dialog>(Services&)> make;
+    std::function<std::unique_ptr<Dialog>(Services&, MainDialog&)> make;
 };
 
 // Every dialog class of the program.
 const ProgramDialog kProgramDialogs[] = {
-    {"MainDialog", [](Services& s) { return std::make_unique<MainDialog>(s); }},
-    {"AboutDialog", [](Services& s) { return std::make_unique<AboutDialog>(s); }},
+    {"MainDialog", [](Services& s, MainDialog&) { return std::make_unique<MainDialog>(s); }},
+    {"AboutDialog", [](Services& s, MainDialog&) { return std::make_unique<AboutDialog>(s); }},
+    {"ProgrammerSettingsDialog",
+     [](Services& s, MainDialog& main) {
+         return std::make_unique<ProgrammerSettingsDialog>(s, main);
+     }},
 };
 
 void PrintTo(const ProgramDialog& dialog, std::ostream* out) { *out << dialog.name; }
@@ -28,12 +33,13 @@ protected:
     ScratchDir scratch;  // the main window writes its start-up log into the current directory
     FakeServices fakes;
     Services services = fakes.Bundle();
+    MainDialog mainWindow{services};
 };
 
 }  // namespace
 
 TEST_P(ProgramDialogs, TablesFitTheTemplate) {
-    const std::unique_ptr<Dialog> dialog = GetParam().make(services);
+    const std::unique_ptr<Dialog> dialog = GetParam().make(services, mainWindow);
     EXPECT_EQ(dialog->CheckTables().join('\n'), QString());
     dialog->Create();  // stops a debug build at once when they do not
 }
