@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 #include "MainDialog.h"
+#include "fuses/AutoProgSettingsDialog.h"
 
 // The commands that open the main window's other windows.
 
@@ -20,4 +21,8 @@ void MainDialog::OpenFuseDialog() {}
 
 void MainDialog::OpenProgrammerSettings() {}
 
-void MainDialog::OpenAutoProgSettings() {}
+void MainDialog::OpenAutoProgSettings() {
+    // No owner given: the dialog takes the main window, as any modal dialog without a parent.
+    AutoProgSettingsDialog settings(GetServices());
+    settings.DoModal();
+}
