@@ -1,6 +1,7 @@
 // A whole auto-programming run through the main window (all four steps, an instant programmer)
 // beside its floor: four bare posix_spawn + waitpid runs of the same programmer with the same
-// arguments. The two sides take turns, so other work on the machine slows both alike.
+// arguments. The two sides take turns, so other work on the machine slows both alike. The same run
+// against a launcher that starts nothing gives the operation's own share.
 // Usage: bench_autoprog [ROUNDS]   (default 50)
 #include <QApplication>
 #include <QDir>
@@ -45,9 +46,9 @@ int main(int argc, char** argv) {
     fakes.profile.values[{"Autoprog settings", "LB"}] = "1";
     QtClock clock;
     QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      clock,            fakes.sleep,      fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
+    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,
+                      fakes.sleep,      fakes.profile,    fakes.osVersion,  launcher,
+                      fakes.helpViewer};
     MainDialog dialog(services);
     dialog.Create();
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
@@ -64,10 +65,10 @@ int main(int argc, char** argv) {
                  {OptionText::AutoProgEeprom, dialog.m_settingsFile},
                  {OptionText::AutoProgLocks, AutoProgLockOptions(fakes.profile)}};
     for (const auto& step : steps)
-        bareRuns.push_back(BareSpawnOf(
-            ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
-                              ProcessWindow::Shown),
-            true));
+        bareRuns.push_back(
+            BareSpawnOf(ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
+                                          ProcessWindow::Shown),
+                        true));
 
     Clock::duration runTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
@@ -85,12 +86,28 @@ int main(int argc, char** argv) {
         runTotal += middle - start;
         floorTotal += end - middle;
     }
+    // The operation alone: the same window and profile, a launcher that only says "done".
+    Services alone{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,
+                   fakes.sleep,      fakes.profile,    fakes.osVersion,  fakes.processLauncher,
+                   fakes.helpViewer};
+    MainDialog aloneDialog(alone);
+    aloneDialog.Create();
+    aloneDialog.m_programFile = dialog.m_programFile;
+    aloneDialog.m_settingsFile = dialog.m_settingsFile;
+    const auto aloneStart = Clock::now();
+    for (int round = 0; round < rounds; ++round) {
+        aloneDialog.AutoProgram();
+        fakes.processLauncher.requests.clear();
+    }
+    const double operation = Milliseconds(Clock::now() - aloneStart) / rounds;
+
     const double run = Milliseconds(runTotal) / rounds;
     const double floor = Milliseconds(floorTotal) / rounds;
     std::printf(
         "rounds %d\nauto-programming through the main window  %.2f ms\n"
         "four bare runs                             %.2f ms\n"
-        "ratio                                      %.3f (goal: at most 1.05)\n",
-        rounds, run, floor, run / floor);
+        "ratio                                      %.3f (goal: at most 1.05)\n"
+        "the operation alone, no process started    %.3f ms\n",
+        rounds, run, floor, run / floor, operation);
     return 0;
 }
