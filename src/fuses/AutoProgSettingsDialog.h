@@ -11,8 +11,6 @@ public:
     explicit AutoProgSettingsDialog(Services& services, QWidget* parent = nullptr);
     ~AutoProgSettingsDialog() override;
 
-    const AutoProgProfile& Values() const { return m_values; }
-
 protected:
     void DoDataExchange(DataExchange& dx) override;
     bool OnInitDialog() override;
