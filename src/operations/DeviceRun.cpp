@@ -4,9 +4,12 @@
 #include "programmer/PathCheck.h"
 #include "shell/MainDialog.h"
 
+QString TimeStamp(const MainDialog& dialog) {
+    return dialog.GetServices().clock.NowUtc().toString(QStringLiteral("HH:mm:ss"));
+}
+
 QString Stamped(const MainDialog& dialog, const QString& text) {
-    return dialog.GetServices().clock.NowUtc().toString(QStringLiteral("HH:mm:ss")) +
-           QLatin1Char(' ') + text;
+    return TimeStamp(dialog) + QLatin1Char(' ') + text;
 }
 
 std::optional<QString> AskFileToWrite(MainDialog& dialog, const FileDialogRequest& request,

@@ -8,6 +8,8 @@
 
 class MainDialog;
 
+// The UTC time of day that begins a progress or success line.
+QString TimeStamp(const MainDialog& dialog);
 // A progress or success line: the UTC time of day, a blank, the text.
 QString Stamped(const MainDialog& dialog, const QString& text);
 

@@ -80,8 +80,9 @@ QString Key(const QString& section, const QString& name) {
 int QtProfile::GetInt(const QString& section, const QString& name, int defaultValue) const {
     const QVariant value = Profile().value(Key(section, name));
     if (!value.isValid()) return defaultValue;
+    // Through the text, so a number that does not fit 32 bits is no number rather than wrapped.
     bool ok = false;
-    const int number = value.toInt(&ok);
+    const int number = value.toString().toInt(&ok);
     return ok ? number : 0;
 }
 

@@ -39,6 +39,12 @@ inline constexpr int IDC_PROGRAM_FILE_LABEL = 1012;
 inline constexpr int IDC_SETTINGS_FILE_LABEL = 1013;
 inline constexpr int IDC_AUTOPROGRAM = 1015;
 
+// Controls of the auto-programming settings dialog (its fuse and lock boxes are in the fuse
+// field table)
+inline constexpr int IDC_AUTOPROG_FUSES = 1040;
+inline constexpr int IDC_AUTOPROG_LOCKS = 1041;
+inline constexpr int IDC_AUTOPROG_LOCK_MODE = 1042;
+
 // Menu commands
 inline constexpr int ID_FUSE_PROGRAMMING = 32772;
 inline constexpr int ID_SETTINGS = 32773;

@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 #include "MainDialog.h"
+#include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
 
 // The commands that open the main window's other windows.
@@ -25,4 +26,8 @@ void MainDialog::OpenProgrammerSettings() {
     settings.DoModal();
 }
 
-void MainDialog::OpenAutoProgSettings() {}
+void MainDialog::OpenAutoProgSettings() {
+    // No owner given: the dialog takes the main window, as any modal dialog without a parent.
+    AutoProgSettingsDialog settings(GetServices());
+    settings.DoModal();
+}

@@ -19,26 +19,11 @@ namespace {
 const QString kUpdateDone =
     "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.";
 
-// Enters a working directory whose path holds blanks and Cyrillic letters; the programmer, the
-// device state and every file of the tests live in it.
-QString EnterWorkDir(const ScratchDir& scratch) {
-    const QString path = scratch.File("рабочий каталог");
-    QDir().mkpath(path);
-    QDir::setCurrent(path);
-    return path;
-}
-
 QByteArray SampleSettingsHex() {
     std::vector<std::uint8_t> settings(300);
     for (size_t i = 0; i < settings.size(); ++i)
         settings[i] = static_cast<std::uint8_t>(i * 37 + 5);
     return QByteArray::fromStdString(WriteIntelHex({{0, settings}}));
-}
-
-// The memory an Intel HEX text describes, read by the simulator's own reader (whose format the
-// simulator's tests hold against srec_cat); bytes the text leaves out are erased (0xFF).
-std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
-    return ParseIntelHex(hexText.toStdString(), size).bytes;
 }
 
 class DeviceOperationsTest : public ::testing::Test {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
+#include "IntelHex.h"
 #include "ScratchDir.h"
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
@@ -50,4 +51,15 @@ void SimulatedController::LoadEeprom(const QByteArray& hexText) const {
     QTemporaryDir dir;
     WriteWholeFile(dir.filePath("settings.hex"), hexText);
     Avrsim({"load", "eeprom", dir.filePath("settings.hex")});
+}
+
+QString EnterWorkDir(const ScratchDir& scratch) {
+    const QString path = scratch.File("рабочий каталог");
+    QDir().mkpath(path);
+    QDir::setCurrent(path);
+    return path;
+}
+
+std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
+    return ParseIntelHex(hexText.toStdString(), size).bytes;
 }

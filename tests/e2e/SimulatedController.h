@@ -2,6 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
+#include <vector>
+
+class ScratchDir;
 
 // The stand-in programmer installed in a programmer directory, with a device state of its own,
 // and its companion command for preparing and inspecting the simulated controller.
@@ -25,3 +29,11 @@ private:
 // A programmer run that the operations make through the real launcher finds the simulator's
 // device here.
 QString SimulatorDir();
+
+// Enters a working directory whose path holds blanks and Cyrillic letters; the programmer, the
+// device state and every file of the tests live in it.
+QString EnterWorkDir(const ScratchDir& scratch);
+
+// The memory an Intel HEX text describes, read by the simulator's own reader (whose format the
+// simulator's tests hold against srec_cat); bytes the text leaves out are erased (0xFF).
+std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size);

@@ -5,6 +5,7 @@
 
 #include "FakeServices.h"
 #include "ScratchDir.h"
+#include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
 #include "shell/AboutDialog.h"
 #include "shell/MainDialog.h"
@@ -20,6 +21,8 @@ struct ProgramDialog {
 const ProgramDialog kProgramDialogs[] = {
     {"MainDialog", [](Services& s, MainDialog&) { return std::make_unique<MainDialog>(s); }},
     {"AboutDialog", [](Services& s, MainDialog&) { return std::make_unique<AboutDialog>(s); }},
+    {"AutoProgSettingsDialog",
+     [](Services& s, MainDialog&) { return std::make_unique<AutoProgSettingsDialog>(s); }},
     {"ProgrammerSettingsDialog",
      [](Services& s, MainDialog& main) {
          return std::make_unique<ProgrammerSettingsDialog>(s, main);

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "FakeServices.h"
+#include "fuses/AutoProgProfile.h"
+#include "fuses/AutoProgSettingsDialog.h"
+#include "fuses/FuseFieldTable.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+constexpr int kSpienBox = 1035;
+
+// Keeps the names in the order they were written.
+class RecordingProfile : public FakeProfile {
+public:
+    bool WriteInt(const QString& section, const QString& name, int value) override {
+        written << section + '/' + name;
+        return FakeProfile::WriteInt(section, name, value);
+    }
+    QStringList written;
+};
+
+class AutoProgSettingsDialogTest : public ::testing::Test {
+protected:
+    QString Stored(const char* name) const {
+        return profile.values.value({"Autoprog settings", name});
+    }
+    void Store(const char* name, int value) {
+        profile.values[{"Autoprog settings", name}] = QString::number(value);
+    }
+    // Opens the dialog, lets `act` work on it while it runs modally, and gives its result.
+    int RunDialog(const std::function<void(AutoProgSettingsDialog&)>& act) {
+        AutoProgSettingsDialog dialog(services);
+        QTimer::singleShot(0, &dialog, [&] { act(dialog); });
+        return dialog.DoModal();
+    }
+    static QCheckBox* Box(const Dialog& dialog, int id) { return dialog.ControlAs<QCheckBox>(id); }
+    static QComboBox* LockMode(const Dialog& dialog) {
+        return dialog.ControlAs<QComboBox>(IDC_AUTOPROG_LOCK_MODE);
+    }
+    static void Press(const Dialog& dialog, int id) { dialog.ControlAs<QPushButton>(id)->click(); }
+
+    FakeServices fakes;
+    RecordingProfile profile;
+    Services services{fakes.messageBox, fakes.fileDialog,      fakes.waitCursor,
+                      fakes.clock,      fakes.sleep,           profile,
+                      fakes.osVersion,  fakes.processLauncher, fakes.helpViewer};
+};
+
+}  // namespace
+
+TEST_F(AutoProgSettingsDialogTest, AFreshProfileOpensClearAndOkStoresAllTwentyFourInOrder) {
+    const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Настройки автопрограммирования");
+        for (const FuseBox& box : kFuseBoxes) EXPECT_FALSE(Box(dialog, box.boxId)->isChecked());
+        EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_FUSES)->isChecked());
+        EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_LOCKS)->isChecked());
+        EXPECT_FALSE(dialog.IsControlEnabled(kSpienBox));
+        QComboBox* modes = LockMode(dialog);
+        ASSERT_EQ(modes->count(), 3);
+        EXPECT_EQ(modes->itemText(1), "Защитить от записи (LB1)");
+        EXPECT_EQ(modes->itemText(2), "Защитить от чтения и записи (LB1+LB2)");
+        EXPECT_EQ(modes->currentText(), "Ничего не блокировать");
+        auto* ok = dialog.ControlAs<QPushButton>(IDOK);
+        EXPECT_EQ(ok->text(), "\u041E\u041A") << "written in Cyrillic letters";
+        EXPECT_FALSE(ok->isDefault());
+        Press(dialog, IDOK);
+    });
+
+    EXPECT_EQ(result, IDOK);
+    QStringList expected;
+    for (const AutoProgValue& value : kAutoProgValues)
+        expected << "Autoprog settings/" + AutoProgValueName(value);
+    EXPECT_EQ(profile.written, expected);
+    for (const AutoProgValue& value : kAutoProgValues)
+        EXPECT_EQ(Stored(value.name.data()), "0") << value.name;
+}
+
+// Each box stores under its own name, and only there; SPIEN stores nowhere.
+TEST_F(AutoProgSettingsDialogTest, EachBoxIsStoredUnderItsOwnName) {
+    std::vector<std::pair<int, QString>> boxes = {{IDC_AUTOPROG_FUSES, "prog fuses"},
+                                                  {IDC_AUTOPROG_LOCKS, "prog locks"}};
+    for (const FuseBox& box : kFuseBoxes)
+        if (box.flag) boxes.emplace_back(box.boxId, QString::fromLatin1(box.label).toLower());
+
+    for (const auto& [id, name] : boxes) {
+        profile.values.clear();
+        RunDialog([id = id](AutoProgSettingsDialog& dialog) {
+            QTest::mouseClick(Box(dialog, id), Qt::LeftButton);
+            Press(dialog, IDOK);
+        });
+        for (const AutoProgValue& value : kAutoProgValues) {
+            const QString valueName = AutoProgValueName(value);
+            EXPECT_EQ(Stored(value.name.data()), valueName == name ? "1" : "0")
+                << "box " << id << ", value " << valueName.toStdString();
+        }
+    }
+}
+
+TEST_F(AutoProgSettingsDialogTest, TheStoredProfileIsShownAndAChosenLockModeStored) {
+    Store("prog locks", 1);
+    Store("sut1", 1);
+    Store("blb12", 1);
+    Store("LB", 2);
+
+    RunDialog([](AutoProgSettingsDialog& dialog) {
+        EXPECT_TRUE(Box(dialog, IDC_AUTOPROG_LOCKS)->isChecked());
+        EXPECT_TRUE(Box(dialog, 1028)->isChecked());  // SUT1
+        EXPECT_TRUE(Box(dialog, 1039)->isChecked());  // BLB12
+        EXPECT_FALSE(Box(dialog, 1027)->isChecked());
+        EXPECT_EQ(LockMode(dialog)->currentIndex(), 2);
+        LockMode(dialog)->setCurrentIndex(1);
+        Press(dialog, IDOK);
+    });
+
+    EXPECT_EQ(Stored("LB"), "1");
+    EXPECT_EQ(Stored("prog locks"), "1");
+    EXPECT_EQ(Stored("sut1"), "1");
+    EXPECT_EQ(Stored("blb12"), "1");
+}
+
+TEST_F(AutoProgSettingsDialogTest, ALockModeOutsideTheListOpensWithNoneSelectedAndStoresMinusOne) {
+    Store("LB", 7);
+    RunDialog([](AutoProgSettingsDialog& dialog) {
+        EXPECT_EQ(LockMode(dialog)->currentIndex(), -1);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(Stored("LB"), "-1");
+}
+
+TEST_F(AutoProgSettingsDialogTest, CloseAndEscapeStoreNothing) {
+    Store("eesv", 1);
+    const auto before = profile.values;
+    const std::function<void(Dialog&)> leaves[] = {
+        [](Dialog& dialog) { Press(dialog, IDCANCEL); },
+        [](Dialog& dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); },
+    };
+    for (const auto& leave : leaves) {
+        const int result = RunDialog([&](AutoProgSettingsDialog& dialog) {
+            QTest::mouseClick(Box(dialog, IDC_AUTOPROG_FUSES), Qt::LeftButton);
+            QTest::mouseClick(Box(dialog, 1018), Qt::LeftButton);  // EESV
+            LockMode(dialog)->setCurrentIndex(2);
+            leave(dialog);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+    }
+    EXPECT_TRUE(profile.written.isEmpty());
+    EXPECT_EQ(profile.values, before);
+}
