@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuseAssignments.h"
-#include "MemoryImage.h"
+#include "hexfile/MemoryImage.h"
 #include "PartData.h"
 
 // The simulated controller: its memories and fuse bytes, and the rules by which

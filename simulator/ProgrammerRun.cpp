@@ -10,9 +10,11 @@
 #include "DeviceStore.h"
 #include "ExitCodes.h"
 #include "FuseListing.h"
-#include "IntelHex.h"
+#include "ImageWarnings.h"
 #include "Progress.h"
 #include "StagedFile.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 
 namespace {
 
@@ -165,7 +167,9 @@ void ProgrammerSession::ReportConnection() const {
 MemoryImage ProgrammerSession::LoadImage(const std::string& path, std::size_t size,
                                          std::string_view memory) const {
     try {
-        MemoryImage image = ParseIntelHex(ReadFile(path), size);
+        HexImage read = ReadIntelHexFile(path, size);
+        WarnOfOverlaps(m_err, path, read.overlaps);
+        MemoryImage& image = read.image;
         if (m_request.detailedReport) {
             std::size_t pages = 0;
             for (std::size_t page = 0; page < size; page += m_part.flashPageSize) {
@@ -180,11 +184,11 @@ MemoryImage ProgrammerSession::LoadImage(const std::string& path, std::size_t si
             if (memory == "flash") m_err << " in " << pages << " pages";
             m_err << "\n";
         }
-        return image;
+        return std::move(image);
     } catch (const HexFormatError& error) {
         throw RunFailure{kFileFailed, "'" + path + "' is not a valid " + std::string(memory) +
                                           " image: " + error.what()};
-    } catch (const FileError& error) {
+    } catch (const HexFileError& error) {
         throw RunFailure{kFileFailed, error.what()};
     }
 }

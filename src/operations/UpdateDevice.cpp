@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "firmware/ProgramImageCheck.h"
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
 #include "programmer/ExitCodes.h"
@@ -76,6 +77,13 @@ void MainDialog::UpdateDevice() {
             case UpdateArgument::SettingsFile:
                 argument = m_settingsFile;
                 break;
+        }
+        // The fuse run erases the chip: the program it leaves room for must be sound.
+        if (step.text == OptionText::UpdateFuses) {
+            if (const std::optional<QString> problem = CheckProgramImage(m_programFile)) {
+                AppendMessage(*problem);
+                return;
+            }
         }
         const ProcessOutcome outcome = RunDeviceStep(*this, step.text, argument);
         if (!ReportRunOutcome(*this, outcome)) return;

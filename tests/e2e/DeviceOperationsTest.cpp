@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "FakeServices.h"
-#include "IntelHex.h"
-#include "IntelHexWriter.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -32,13 +32,13 @@ QByteArray SampleSettingsHex() {
     std::vector<std::uint8_t> settings(300);
     for (size_t i = 0; i < settings.size(); ++i)
         settings[i] = static_cast<std::uint8_t>(i * 37 + 5);
-    return QByteArray::fromStdString(WriteIntelHex({{0, settings}}));
+    return QByteArray::fromStdString(FormatIntelHex({{0, settings}}, HexLineEnd::CrLf));
 }
 
 // The memory an Intel HEX text describes, read by the simulator's own reader (whose format the
 // simulator's tests hold against srec_cat); bytes the text leaves out are erased (0xFF).
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
-    return ParseIntelHex(hexText.toStdString(), size).bytes;
+    return ParseIntelHex(hexText.toStdString(), size).image.bytes;
 }
 
 class DeviceOperationsTest : public ::testing::Test {

@@ -1,8 +1,8 @@
 #include <QElapsedTimer>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST_F(SimulatorAvrsim, LoadDumpAndReset) {
     std::vector<std::uint8_t> expected(4096, 0xFF);
     expected[0] = 0x11;
     expected[4095] = 0x22;
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.eep")), 4096).bytes, expected);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.eep")), 4096).image.bytes, expected);
     ASSERT_EQ(Avrsim({"dump", "flash", Path("out.hex")}), 0);
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.hex")), 128 * 1024).UsedCount(), 128u * 1024);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.hex")), 128 * 1024).image.UsedCount(), 128u * 1024);
 
     // Loading replaces the whole EEPROM; a bad file changes nothing.
     WriteText(Path("other.eep"), SparseHex({{7, 0x33}}));

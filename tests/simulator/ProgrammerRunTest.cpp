@@ -2,8 +2,8 @@
 #include <functional>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
 
 namespace {
 
@@ -100,16 +100,16 @@ TEST_F(SimulatorProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
     ASSERT_EQ(Programmer(Line({"-w", FileOption('c', "p.hex")})), kSuccess);
 
     ASSERT_EQ(Programmer(Line({"-r", FileOption('c', "before.hex")})), kSuccess) << m_err;
-    const MemoryImage read = ParseIntelHex(ReadText(Path("before.hex")), kMega128.flashSize);
+    const MemoryImage read = ParseIntelHex(ReadText(Path("before.hex")), kMega128.flashSize).image;
     EXPECT_EQ(read.UsedCount(), kMega128.flashSize);
     EXPECT_EQ(read.bytes[0x1FFFE], 0x12);
 
     ASSERT_EQ(
         Programmer(Line({"-l2", "-r", FileOption('c', "after.hex"), FileOption('d', "after.eep")})),
         kSuccess);
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).image.bytes,
               std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).image.bytes,
               std::vector<std::uint8_t>(kMega128.eepromSize, 0xFF));
     EXPECT_EQ(Device().flash[0x1FFFE], 0x12);
 }

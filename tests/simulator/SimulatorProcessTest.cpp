@@ -7,8 +7,9 @@
 #include <map>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 #include "programmer/CommandLineSplit.h"
 
 namespace {
@@ -106,7 +107,7 @@ protected:
         return ParseIntelHex(ReadText(file.toStdString()), std::string(memory) == "flash"
                                                                ? kMega128.flashSize
                                                                : kMega128.eepromSize)
-            .bytes;
+            .image.bytes;
     }
 
     QString m_dir;
@@ -153,14 +154,14 @@ TEST_P(SimulatorOptionTexts, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     const QString readSettings = m_dir + "/read back.eep";
     const QString readProgram = m_dir + "/read back.hex";
     ASSERT_EQ(Direct(exe, Text(kReadDeviceSettings), readSettings).code, kSuccess);
-    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).image.bytes,
               settingsBytes);
     const Finished readRun = Direct(exe, Text(kReadDeviceProgram), readProgram);
     ASSERT_EQ(readRun.code, kSuccess);
     EXPECT_TRUE(readRun.out.startsWith(" BLEV = 0\n")) << "a read also lists the fuses";
     const std::string programText = ReadText(readProgram.toStdString());
     EXPECT_NE(programText.find("\n:10010000"), std::string::npos);
-    EXPECT_EQ(ParseIntelHex(programText, kMega128.flashSize).bytes, programBytes);
+    EXPECT_EQ(ParseIntelHex(programText, kMega128.flashSize).image.bytes, programBytes);
 
     // Auto-programming: fuses, flash, EEPROM, then the locks with lock mode 2.
     const Finished fuses = Direct(exe, Text(kAutoFuses), {},
