@@ -105,7 +105,7 @@ int Avrsim::Run() {
     }
     if (command == "load" && m_args[1] != "eeprom") return Usage("load takes 'eeprom'");
     std::optional<long> delay;
-    if (command == "delay" && !(delay = Number(m_args[1], 0, 3600 * 1000))) {
+    if (command == "delay" && !(delay = Number(m_args[1], 0, kMaxDelayMs))) {
         return Usage("delay takes milliseconds, 0 to 3600000");
     }
 

@@ -30,6 +30,13 @@ std::string Hex2(unsigned value) {
     return text;
 }
 
+bool WritesFuseBytes(const std::vector<FuseAssignment>& fields) {
+    for (const FuseAssignment& assignment : fields) {
+        if (assignment.field->byte != FuseByte::Lock) return true;
+    }
+    return false;
+}
+
 class ProgrammerSession {
 public:
     ProgrammerSession(const ProgrammerRequest& request, DeviceStore& store, std::ostream& out,
@@ -81,6 +88,10 @@ int ProgrammerSession::Run() {
     if (m_request.write) {
         if (!m_request.fuses.empty()) {
             progress.Phase("Writing fuses");
+            if (device.FusesLocked() && WritesFuseBytes(m_request.fuses)) {
+                m_err << "warning: lock mode forbids writing the fuses until a chip erase; they "
+                         "are unchanged\n";
+            }
             device.WriteFields(m_request.fuses);
         }
         if ((flashImage || eepromImage) && device.FlashAndEepromWriteLocked()) {
@@ -116,9 +127,21 @@ int ProgrammerSession::Run() {
             outputs.emplace_back().Stage(*m_request.eepromFile,
                                          FormatIntelHex(device.ReadEeprom()));
         }
+        // The device state is committed after the files the run writes, so a file that
+        // cannot be put in place leaves the device as it was.
+        const bool changed = !(device == before);
+        StagedFile deviceFile;
+        if (changed) m_store.StageDevice(device, deviceFile);
         progress.Finish();
-        if (!(device == before)) m_store.SaveDevice(device);
-        for (StagedFile& output : outputs) output.Commit();
+        CommitAll(outputs);
+        if (changed) {
+            try {
+                deviceFile.Commit();
+            } catch (const FileError& error) {
+                UndoAll(outputs);
+                throw StoreError(error.what());
+            }
+        }
     } catch (const FileError& error) {
         throw RunFailure{kFileFailed, error.what()};
     }

@@ -109,6 +109,30 @@ TEST_F(DeviceOperationsTest, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
     EXPECT_EQ(Eeprom(), settingsBefore);
 }
 
+// A program file the flash run could not take stops the update before the fuse run erases.
+TEST_F(DeviceOperationsTest, ADamagedProgramFileLeavesTheControllerWhole) {
+    Update(settingsPath);
+    ASSERT_EQ(Messages().back(), "10:15:30 " + kUpdateDone);
+    const QByteArray flashBefore = controller.DumpFlash();
+    const auto settingsBefore = Eeprom();
+    const QString statusBefore = controller.Status();
+
+    // Cut off in the middle of a record, as an interrupted copy leaves it.
+    const QByteArray truncated =
+        programHex.left(programHex.indexOf('\n', programHex.size() / 2) + 6);
+    WriteWholeFile(programPath, truncated);
+    Update(workDir + "/перед обновлением.eep");
+
+    const int line = truncated.count('\n') + 1;
+    EXPECT_EQ(Messages().back(), "Файл программы \"" + programPath +
+                                     "\" повреждён: длина записи не совпадает с указанным в ней "
+                                     "числом байтов (запись обрезана или испорчена) (строка " +
+                                     QString::number(line) + ").");
+    EXPECT_EQ(controller.DumpFlash(), flashBefore);
+    EXPECT_EQ(Eeprom(), settingsBefore);
+    EXPECT_EQ(controller.Status(), statusBefore);
+}
+
 class UpdateFailureTest : public DeviceOperationsTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(UpdateFailureTest, AFailedRunStopsTheUpdateThere) {

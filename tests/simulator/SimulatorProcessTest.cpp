@@ -270,6 +270,27 @@ TEST_F(SimulatorProcesses, KillDuringAFlashWriteLeavesTheOldState) {
         << "the next run finds the device free";
 }
 
+// The flash file is staged before the EEPROM is read; a directory put in its place meanwhile
+// makes its rename fail, and the run then sets no lock mode either.
+TEST_F(SimulatorProcesses, AnOutputThatCannotBePutInPlaceLeavesTheDeviceAsItWas) {
+    ASSERT_EQ(AvrsimRun({"delay", "3000"}).code, 0);
+    const QString flash = m_dir + "/flash.hex";
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndWaitFor(process, {"+mega128", "-r", "-l1", "-c" + flash, "-d" + m_dir + "/e.eep"},
+                        m_dir, "Reading EEPROM: 25%"));
+    ASSERT_EQ(QDir(m_dir).entryList({"flash.hex.avrsim-*"}, QDir::Files).size(), 1);
+    ASSERT_TRUE(QDir().mkpath(flash + "/taken"));
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), kFileFailed);
+
+    ASSERT_EQ(AvrsimRun({"delay", "0"}).code, 0);
+    EXPECT_EQ(Status(), "signature 1E 97 02\nlfuse 0xE1\nhfuse 0x99\nefuse 0xFD\nlock 0xFF\n");
+    EXPECT_FALSE(QFileInfo::exists(m_dir + "/e.eep"));
+    EXPECT_EQ(QDir(m_dir).entryList({"*avrsim-*"}, QDir::Files), QStringList());
+}
+
 TEST_F(SimulatorProcesses, RunsAtTheSameTimeDoNotInterleave) {
     // Neither run erases, so a run that started from a stale state would drop the other's byte.
     WriteText(Path("low.hex"), SparseHex({{0x00010, 0x11}}));
