@@ -27,8 +27,8 @@ public:
     // Flash and lock byte to all ones; the EEPROM too unless EESAVE is programmed.
     void ChipErase();
     // Fuse fields are written as given, unless LB1 is programmed: then they stay as they are.
-    // No field reaches SPIEN. A lock field's bits are ANDed into the lock byte: a lock bit is
-    // programmed (1 to 0) but never erased again, but by a chip erase.
+    // No field reaches SPIEN. A lock field's bits are ANDed into the lock byte: a lock bit
+    // goes from 1 to 0, and only a chip erase sets it again.
     void WriteFields(const std::vector<FuseAssignment>& assignments);
     // Flash programming only clears bits: the image is ANDed into what the flash holds.
     void WriteFlash(const MemoryImage& image);

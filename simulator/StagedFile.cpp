@@ -84,10 +84,10 @@ void StagedFile::Stage(const fs::path& target, std::string_view content) {
     if (::close(fd) != 0) throw FileError(Describe(target, "write"));
 }
 
-void StagedFile::Commit() {
+void StagedFile::Commit(bool undoable) {
     // A hard link keeps the previous file for Undo; a file system without hard links
     // cannot undo a replacement, which only matters when a later file of a set fails.
-    if (m_existed) {
+    if (undoable && m_existed) {
         fs::path backup;
         const int fd = CreateUnique(m_file, backup, 0600);
         if (fd >= 0) {
@@ -108,12 +108,12 @@ void StagedFile::Commit() {
 
 void StagedFile::Undo() {
     if (!m_replaced) return;
+    m_replaced = false;
     if (!m_backup.empty()) {
         if (std::rename(m_backup.c_str(), m_file.c_str()) == 0) m_backup.clear();
     } else if (!m_existed) {
         ::unlink(m_file.c_str());
     }
-    m_replaced = false;
 }
 
 void UndoAll(std::list<StagedFile>& files) {
@@ -124,7 +124,7 @@ void UndoAll(std::list<StagedFile>& files) {
 void CommitAll(std::list<StagedFile>& files) {
     auto next = files.begin();
     try {
-        for (; next != files.end(); ++next) next->Commit();
+        for (; next != files.end(); ++next) next->Commit(true);
     } catch (const FileError&) {
         // Backwards, so a file named twice gets its first content back.
         while (next != files.begin()) (--next)->Undo();

@@ -24,8 +24,10 @@ public:
     ~StagedFile();
 
     void Stage(const std::filesystem::path& target, std::string_view content);  // FileError
-    void Commit();                                                              // FileError
-    // After Commit: the previous file back in place (or no file, when there was none).
+    // `undoable` keeps the previous file (as a hard link) until this object ends.
+    void Commit(bool undoable = false);  // FileError
+    // After an undoable Commit: the previous file back in place (or no file, when there was
+    // none).
     void Undo();
 
 private:
