@@ -35,31 +35,33 @@ public:
     void End() { Write(kEnd, 0, nullptr, 0); }
 
 private:
+    // Each record is put together in a buffer of its own and appended in one go.
     void Write(std::uint8_t type, std::uint16_t offset, const std::uint8_t* data,
                std::size_t count) {
-        m_sum = 0;
-        m_out.push_back(':');
-        Byte(static_cast<std::uint8_t>(count));
-        Byte(static_cast<std::uint8_t>(offset >> 8));
-        Byte(static_cast<std::uint8_t>(offset));
-        Byte(type);
-        for (std::size_t i = 0; i < count; ++i) Byte(data[i]);
-        Byte(static_cast<std::uint8_t>(-m_sum));
-        if (m_lineEnd == HexLineEnd::CrLf) m_out.push_back('\r');
-        m_out.push_back('\n');
-    }
-
-    void Byte(std::uint8_t value) {
-        static constexpr char kDigits[] = "0123456789ABCDEF";
-        m_out.push_back(kDigits[value >> 4]);
-        m_out.push_back(kDigits[value & 0x0F]);
-        m_sum = static_cast<std::uint8_t>(m_sum + value);
+        char line[1 + 2 * (5 + 255) + 2];
+        char* at = line;
+        std::uint8_t sum = 0;
+        const auto byte = [&](std::uint8_t value) {
+            static constexpr char kDigits[] = "0123456789ABCDEF";
+            *at++ = kDigits[value >> 4];
+            *at++ = kDigits[value & 0x0F];
+            sum = static_cast<std::uint8_t>(sum + value);
+        };
+        *at++ = ':';
+        byte(static_cast<std::uint8_t>(count));
+        byte(static_cast<std::uint8_t>(offset >> 8));
+        byte(static_cast<std::uint8_t>(offset));
+        byte(type);
+        for (std::size_t i = 0; i < count; ++i) byte(data[i]);
+        byte(static_cast<std::uint8_t>(-sum));
+        if (m_lineEnd == HexLineEnd::CrLf) *at++ = '\r';
+        *at++ = '\n';
+        m_out.append(line, static_cast<std::size_t>(at - line));
     }
 
     std::string& m_out;
     HexLineEnd m_lineEnd;
     std::uint32_t m_upper = 0;  // the upper 16 address bits a reader holds
-    std::uint8_t m_sum = 0;
 };
 
 }  // namespace
