@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "IntelHexWriter.h"
+#include "hexfile/IntelHexWriter.h"
 
 namespace {
 
@@ -131,9 +131,9 @@ Bytes Application(const Sample& sample) {
     return flash;
 }
 
-std::vector<FlashBlock> Image(const Sample& sample) {
+std::vector<HexBlock> Image(const Sample& sample) {
     Bytes flash = Application(sample);
-    std::vector<FlashBlock> blocks;
+    std::vector<HexBlock> blocks;
     if (sample.descriptor) {
         blocks.push_back({0, std::move(flash)});
     } else {
@@ -171,6 +171,6 @@ const Sample kSamples[] = {
 std::vector<SampleProgram> MakeSamplePrograms() {
     std::vector<SampleProgram> programs;
     for (const Sample& sample : kSamples)
-        programs.push_back({sample.fileName, WriteIntelHex(Image(sample))});
+        programs.push_back({sample.fileName, FormatIntelHex(Image(sample), HexLineEnd::CrLf)});
     return programs;
 }

@@ -4,8 +4,10 @@
 #include <optional>
 
 #include "DeviceStore.h"
-#include "IntelHex.h"
+#include "ImageWarnings.h"
 #include "StagedFile.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ int Avrsim::Run() {
     }
     if (command == "load" && m_args[1] != "eeprom") return Usage("load takes 'eeprom'");
     std::optional<long> delay;
-    if (command == "delay" && !(delay = Number(m_args[1], 0, 3600 * 1000))) {
+    if (command == "delay" && !(delay = Number(m_args[1], 0, kMaxDelayMs))) {
         return Usage("delay takes milliseconds, 0 to 3600000");
     }
 
@@ -152,7 +154,9 @@ int Avrsim::Dump(DeviceStore& store, const std::string& memory, const std::strin
 int Avrsim::LoadEeprom(DeviceStore& store, const std::string& file) const {
     DeviceState device = store.LoadDevice();
     try {
-        device.eeprom = ParseIntelHex(ReadFile(file), kMega128.eepromSize).bytes;
+        HexImage read = ReadIntelHexFile(file, kMega128.eepromSize);
+        WarnOfOverlaps(m_err, file, read.overlaps);
+        device.eeprom = std::move(read.image.bytes);
     } catch (const std::runtime_error& error) {
         m_err << "avrsim: cannot load '" << file << "': " << error.what() << "\n";
         return kFailed;

@@ -26,13 +26,18 @@ void DeviceState::ChipErase() {
 }
 
 void DeviceState::WriteFields(const std::vector<FuseAssignment>& assignments) {
+    const bool fusesLocked = FusesLocked();
     for (const FuseAssignment& assignment : assignments) {
         const FuseFieldInfo& field = *assignment.field;
         const std::uint8_t mask = FieldMask(field);
         const std::uint8_t bits = static_cast<std::uint8_t>(assignment.value << field.shift) & mask;
-        std::uint8_t value = m_fuses[Index(field.byte)];
-        if (field.byte == FuseByte::Lock && (bits & ~value & mask)) continue;
-        SetFuseByte(field.byte, static_cast<std::uint8_t>((value & ~mask) | bits));
+        const std::uint8_t value = m_fuses[Index(field.byte)];
+        if (field.byte == FuseByte::Lock) {
+            // Programming a lock bit clears it; only a chip erase sets it again.
+            SetFuseByte(field.byte, static_cast<std::uint8_t>(value & (bits | ~mask)));
+        } else if (!fusesLocked) {
+            SetFuseByte(field.byte, static_cast<std::uint8_t>((value & ~mask) | bits));
+        }
     }
 }
 

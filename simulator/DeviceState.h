@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "FuseAssignments.h"
-#include "MemoryImage.h"
 #include "PartData.h"
+#include "hexfile/MemoryImage.h"
 
 // The simulated controller: its memories and fuse bytes, and the rules by which
 // programming changes them.
@@ -21,11 +21,14 @@ public:
 
     bool FlashAndEepromWriteLocked() const { return !(Lock() & m_part->lb1Mask); }
     bool FlashAndEepromReadLocked() const { return !(Lock() & m_part->lb2Mask); }
+    // Lock modes 2 and 3 (LB1 programmed) also lock the fuse bytes until a chip erase.
+    bool FusesLocked() const { return FlashAndEepromWriteLocked(); }
 
     // Flash and lock byte to all ones; the EEPROM too unless EESAVE is programmed.
     void ChipErase();
-    // Fuse fields are written as given; no field reaches SPIEN. A lock field is applied only
-    // when it asks for no 1 where the device holds a 0: lock bits are erased by a chip erase.
+    // Fuse fields are written as given, unless LB1 is programmed: then they stay as they are.
+    // No field reaches SPIEN. A lock field's bits are ANDed into the lock byte: a lock bit
+    // goes from 1 to 0, and only a chip erase sets it again.
     void WriteFields(const std::vector<FuseAssignment>& assignments);
     // Flash programming only clears bits: the image is ANDed into what the flash holds.
     void WriteFlash(const MemoryImage& image);

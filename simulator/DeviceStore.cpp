@@ -63,9 +63,10 @@ DeviceState DeviceStore::LoadDevice() const {
     if (!fs::exists(DeviceFile(), error)) return device;
     std::string content;
     try {
-        content = ReadFile(DeviceFile());
+        content = ReadFile(DeviceFile(), Header(m_part).size() + kFuseByteCount + m_part.flashSize +
+                                             m_part.eepromSize);
     } catch (const FileError& e) {
-        throw StoreError(e.what());
+        throw StoreError(std::string(e.what()) + "; 'avrsim reset' makes a new device");
     }
     const std::string header = Header(m_part);
     if (content.size() != header.size() + kFuseByteCount + m_part.flashSize + m_part.eepromSize ||
@@ -81,6 +82,16 @@ DeviceState DeviceStore::LoadDevice() const {
 }
 
 void DeviceStore::SaveDevice(const DeviceState& device) {
+    StagedFile file;
+    StageDevice(device, file);
+    try {
+        file.Commit();
+    } catch (const FileError& e) {
+        throw StoreError(e.what());
+    }
+}
+
+void DeviceStore::StageDevice(const DeviceState& device, StagedFile& file) const {
     std::string content = Header(m_part);
     content.reserve(content.size() + kFuseByteCount + device.flash.size() + device.eeprom.size());
     for (FuseByte byte : kFuseBytes)
@@ -88,7 +99,7 @@ void DeviceStore::SaveDevice(const DeviceState& device) {
     content.append(device.flash.begin(), device.flash.end());
     content.append(device.eeprom.begin(), device.eeprom.end());
     try {
-        ReplaceFile(DeviceFile(), content);
+        file.Stage(DeviceFile(), content);
     } catch (const FileError& e) {
         throw StoreError(e.what());
     }
@@ -98,7 +109,8 @@ FaultSettings DeviceStore::LoadFaults() const {
     std::error_code error;
     if (!fs::exists(FaultsFile(), error)) return {};
     try {
-        return ParseFaultSettings(ReadFile(FaultsFile()));
+        // Far more than avrsim ever writes there.
+        return ParseFaultSettings(ReadFile(FaultsFile(), 4096));
     } catch (const std::runtime_error& e) {
         throw StoreError("the fault settings '" + FaultsFile().string() + "' are damaged (" +
                          e.what() + "); 'avrsim reset' renews them");

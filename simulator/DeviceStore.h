@@ -6,6 +6,7 @@
 
 #include "DeviceState.h"
 #include "FaultSettings.h"
+#include "StagedFile.h"
 
 class StoreError : public std::runtime_error {
 public:
@@ -30,6 +31,8 @@ public:
 
     DeviceState LoadDevice() const;  // a new device when none is stored yet
     void SaveDevice(const DeviceState& device);
+    // The device state staged for its caller to commit with the run's other files.
+    void StageDevice(const DeviceState& device, StagedFile& file) const;  // StoreError
     FaultSettings LoadFaults() const;  // no faults when none are stored yet
     void SaveFaults(const FaultSettings& faults);
 

@@ -40,11 +40,19 @@ FaultSettings ParseFaultSettings(std::string_view text) {
             runsWord != "runs" || skipWord != "skip") {
             throw FaultSettingsError("malformed exit fault");
         }
+        // What avrsim arms; anything else, an exit code 0 above all, would make a failing
+        // run look like a good one.
+        if (settings.exitCode < 1 || settings.exitCode > 255 || settings.runs < 1 ||
+            settings.skip < 0) {
+            throw FaultSettingsError("exit fault out of range");
+        }
     } else if (kind != "none") {
         throw FaultSettingsError("unknown fault '" + kind + "'");
     }
-    if (!(in >> word >> settings.delayMs) || word != "delay" || settings.delayMs < 0) {
-        throw FaultSettingsError("no delay line");
+    if (!(in >> word >> settings.delayMs) || word != "delay" || settings.delayMs < 0 ||
+        settings.delayMs > kMaxDelayMs) {
+        throw FaultSettingsError("no delay line, or a delay out of range");
     }
+    if (in >> word) throw FaultSettingsError("text after the delay line");
     return settings;
 }

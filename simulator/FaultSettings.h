@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+constexpr long kMaxDelayMs = 3600L * 1000;
+
 // The faults and the delay that `avrsim` arms for the following programmer runs.
 struct FaultSettings {
     enum class Kind { None, Connect, Chip, Exit };
@@ -24,4 +26,6 @@ public:
 
 // Two lines of text, "fault none|connect|chip|exit N runs K skip S" and "delay MS".
 std::string FormatFaultSettings(const FaultSettings& settings);
-FaultSettings ParseFaultSettings(std::string_view text);  // FaultSettingsError
+// Values avrsim never writes (an exit code outside 1 to 255, runs below 1, skip below 0, a
+// delay outside 0 to kMaxDelayMs) are damage: FaultSettingsError.
+FaultSettings ParseFaultSettings(std::string_view text);

@@ -10,9 +10,11 @@
 #include "DeviceStore.h"
 #include "ExitCodes.h"
 #include "FuseListing.h"
-#include "IntelHex.h"
+#include "ImageWarnings.h"
 #include "Progress.h"
 #include "StagedFile.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 
 namespace {
 
@@ -26,6 +28,13 @@ std::string Hex2(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
     return text;
+}
+
+bool WritesFuseBytes(const std::vector<FuseAssignment>& fields) {
+    for (const FuseAssignment& assignment : fields) {
+        if (assignment.field->byte != FuseByte::Lock) return true;
+    }
+    return false;
 }
 
 class ProgrammerSession {
@@ -79,6 +88,10 @@ int ProgrammerSession::Run() {
     if (m_request.write) {
         if (!m_request.fuses.empty()) {
             progress.Phase("Writing fuses");
+            if (device.FusesLocked() && WritesFuseBytes(m_request.fuses)) {
+                m_err << "warning: lock mode forbids writing the fuses until a chip erase; they "
+                         "are unchanged\n";
+            }
             device.WriteFields(m_request.fuses);
         }
         if ((flashImage || eepromImage) && device.FlashAndEepromWriteLocked()) {
@@ -114,9 +127,21 @@ int ProgrammerSession::Run() {
             outputs.emplace_back().Stage(*m_request.eepromFile,
                                          FormatIntelHex(device.ReadEeprom()));
         }
+        // The device state is committed after the files the run writes, so a file that
+        // cannot be put in place leaves the device as it was.
+        const bool changed = !(device == before);
+        StagedFile deviceFile;
+        if (changed) m_store.StageDevice(device, deviceFile);
         progress.Finish();
-        if (!(device == before)) m_store.SaveDevice(device);
-        for (StagedFile& output : outputs) output.Commit();
+        CommitAll(outputs);
+        if (changed) {
+            try {
+                deviceFile.Commit();
+            } catch (const FileError& error) {
+                UndoAll(outputs);
+                throw StoreError(error.what());
+            }
+        }
     } catch (const FileError& error) {
         throw RunFailure{kFileFailed, error.what()};
     }
@@ -165,7 +190,9 @@ void ProgrammerSession::ReportConnection() const {
 MemoryImage ProgrammerSession::LoadImage(const std::string& path, std::size_t size,
                                          std::string_view memory) const {
     try {
-        MemoryImage image = ParseIntelHex(ReadFile(path), size);
+        HexImage read = ReadIntelHexFile(path, size);
+        WarnOfOverlaps(m_err, path, read.overlaps);
+        MemoryImage& image = read.image;
         if (m_request.detailedReport) {
             std::size_t pages = 0;
             for (std::size_t page = 0; page < size; page += m_part.flashPageSize) {
@@ -180,11 +207,11 @@ MemoryImage ProgrammerSession::LoadImage(const std::string& path, std::size_t si
             if (memory == "flash") m_err << " in " << pages << " pages";
             m_err << "\n";
         }
-        return image;
+        return std::move(image);
     } catch (const HexFormatError& error) {
         throw RunFailure{kFileFailed, "'" + path + "' is not a valid " + std::string(memory) +
                                           " image: " + error.what()};
-    } catch (const FileError& error) {
+    } catch (const HexFileError& error) {
         throw RunFailure{kFileFailed, error.what()};
     }
 }

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "BareSpawn.h"
-#include "IntelHex.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 #include "PartData.h"
 #include "StagedFile.h"
 

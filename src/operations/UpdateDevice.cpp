@@ -1,5 +1,6 @@
 #include <QFileInfo>
 
+#include "firmware/ProgramImageCheck.h"
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
 #include "operations/FileIdentity.h"
@@ -81,6 +82,13 @@ void MainDialog::UpdateDevice() {
             case UpdateArgument::SettingsFile:
                 argument = settingsFile;
                 break;
+        }
+        // The fuse run erases the chip: the program it leaves room for must be sound.
+        if (step.text == OptionText::UpdateFuses) {
+            if (const std::optional<QString> problem = CheckProgramImage(programFile)) {
+                AppendMessage(*problem);
+                return;
+            }
         }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         if (!ReportRunOutcome(*this, outcome)) return;

@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 
 #include "FakeServices.h"
-#include "IntelHexWriter.h"
+#include "hexfile/IntelHexWriter.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -52,7 +52,7 @@ protected:
         std::vector<std::uint8_t> settings(200);
         for (std::size_t i = 0; i < settings.size(); ++i)
             settings[i] = static_cast<std::uint8_t>(i * 11 + 3);
-        settingsHex = QByteArray::fromStdString(WriteIntelHex({{0x40, settings}}));
+        settingsHex = QByteArray::fromStdString(FormatIntelHex({{0x40, settings}}, HexLineEnd::CrLf));
         WriteWholeFile(settingsPath, settingsHex);
         dialog.m_programFile = programPath;
         dialog.m_settingsFile = settingsPath;
@@ -96,7 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(AutoProgramEndToEndTest, EveryStepLeavesTheControllerAsTheProfileAndFilesSay) {
-    controller.LoadEeprom(QByteArray::fromStdString(WriteIntelHex({{0, {1, 2, 3, 4}}})));
+    controller.LoadEeprom(QByteArray::fromStdString(FormatIntelHex({{0, {1, 2, 3, 4}}}, HexLineEnd::CrLf)));
 
     PressAutoProgram();
 

@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "FakeServices.h"
-#include "IntelHex.h"
-#include "IntelHexWriter.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -23,7 +23,7 @@ QByteArray SampleSettingsHex() {
     std::vector<std::uint8_t> settings(300);
     for (size_t i = 0; i < settings.size(); ++i)
         settings[i] = static_cast<std::uint8_t>(i * 37 + 5);
-    return QByteArray::fromStdString(WriteIntelHex({{0, settings}}));
+    return QByteArray::fromStdString(FormatIntelHex({{0, settings}}, HexLineEnd::CrLf));
 }
 
 class DeviceOperationsTest : public ::testing::Test {
@@ -92,6 +92,30 @@ TEST_F(DeviceOperationsTest, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
     ASSERT_EQ(Messages().size(), 10) << Messages().join('\n').toStdString();
     EXPECT_EQ(Messages().back(), "10:15:30 " + kUpdateDone);
     EXPECT_EQ(Eeprom(), settingsBefore);
+}
+
+// A program file the flash run could not take stops the update before the fuse run erases.
+TEST_F(DeviceOperationsTest, ADamagedProgramFileLeavesTheControllerWhole) {
+    Update(settingsPath);
+    ASSERT_EQ(Messages().back(), "10:15:30 " + kUpdateDone);
+    const QByteArray flashBefore = controller.DumpFlash();
+    const auto settingsBefore = Eeprom();
+    const QString statusBefore = controller.Status();
+
+    // Cut off in the middle of a record, as an interrupted copy leaves it.
+    const QByteArray truncated =
+        programHex.left(programHex.indexOf('\n', programHex.size() / 2) + 6);
+    WriteWholeFile(programPath, truncated);
+    Update(workDir + "/перед обновлением.eep");
+
+    const int line = truncated.count('\n') + 1;
+    EXPECT_EQ(Messages().back(), "Файл программы \"" + programPath +
+                                     "\" повреждён: длина записи не совпадает с указанным в ней "
+                                     "числом байтов (запись обрезана или испорчена) (строка " +
+                                     QString::number(line) + ").");
+    EXPECT_EQ(controller.DumpFlash(), flashBefore);
+    EXPECT_EQ(Eeprom(), settingsBefore);
+    EXPECT_EQ(controller.Status(), statusBefore);
 }
 
 class UpdateFailureTest : public DeviceOperationsTest, public ::testing::WithParamInterface<int> {};

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "IntelHex.h"
+#include "hexfile/IntelHexReader.h"
 #include "ScratchDir.h"
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
@@ -61,5 +61,5 @@ QString EnterWorkDir(const ScratchDir& scratch) {
 }
 
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
-    return ParseIntelHex(hexText.toStdString(), size).bytes;
+    return ParseIntelHex(hexText.toStdString(), size).image.bytes;
 }

@@ -195,3 +195,38 @@ TEST_F(UpdateDeviceTest, APathWithADoubleQuoteIsRefusedBeforeAnyRun) {
     EXPECT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_EQ(dialog.m_settingsFile, "");
 }
+
+// The fuse run erases the chip, so a program the flash run cannot take stops the update
+// after the settings are saved and before anything is erased.
+TEST_F(UpdateDeviceTest, ABadProgramImageStopsTheUpdateBeforeTheFuseRun) {
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString problem;
+    } cases[] = {
+        {"a text file", "прошивка котла\r\n", "строка не является записью Intel HEX (строка 1)"},
+        {"bad checksum", ":0100000011EF\r\n:00000001FF\r\n",
+         "неверная контрольная сумма записи (строка 1)"},
+        {"past 128 KiB", ":020000040002F8\r\n:01000000AA55\r\n:00000001FF\r\n",
+         "адрес 0x20000 за пределами флеш-памяти контроллера (128 КБ) (строка 2)"},
+        {"no end record", ":0100000011EE\r\n",
+         "файл обрывается: нет записи конца файла (строка 1)"},
+    };
+    fakes.clock.step = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int lines = Messages().size();
+        const qsizetype runs = CommandLines().size();
+        WriteWholeFile(program, c.content);
+        fakes.fileDialog.Choose(settings);
+
+        dialog.UpdateDevice();
+
+        EXPECT_EQ(CommandLines().mid(runs),
+                  QStringList({Exe() + " +mega128 -ab -o6000 -r -p1 -d\"" + settings + '"'}));
+        EXPECT_EQ(
+            Messages().mid(lines),
+            QStringList({"10:15:30 Настройки прибора сохранены в файле \"" + settings + '"',
+                         "Файл программы \"" + program + "\" повреждён: " + c.problem + '.'}));
+    }
+}

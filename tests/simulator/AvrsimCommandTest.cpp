@@ -1,8 +1,8 @@
 #include <QElapsedTimer>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ TEST_F(SimulatorAvrsim, LoadDumpAndReset) {
     std::vector<std::uint8_t> expected(4096, 0xFF);
     expected[0] = 0x11;
     expected[4095] = 0x22;
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.eep")), 4096).bytes, expected);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.eep")), 4096).image.bytes, expected);
     ASSERT_EQ(Avrsim({"dump", "flash", Path("out.hex")}), 0);
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.hex")), 128 * 1024).UsedCount(), 128u * 1024);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.hex")), 128 * 1024).image.UsedCount(), 128u * 1024);
 
     // Loading replaces the whole EEPROM; a bad file changes nothing.
     WriteText(Path("other.eep"), SparseHex({{7, 0x33}}));
@@ -143,6 +143,42 @@ TEST_F(SimulatorAvrsim, DamagedStateIsReportedAndResetRepairsIt) {
     EXPECT_EQ(ReadText(deviceFile).size(), 1000u) << "a damaged state is left for inspection";
     ASSERT_EQ(Avrsim({"reset"}), 0);
     EXPECT_EQ(Programmer({"+mega128", "-r"}), kSuccess);
+}
+
+// The state files are read as untrusted: whatever avrsim would never have written there ends
+// every run with 40, naming the file, and never as a run that seems to fail or succeed.
+TEST_F(SimulatorAvrsim, StateFilesHoldingWhatAvrsimNeverWritesAreDamage) {
+    const std::string faults = DeviceDir().toStdString() + "/faults.txt";
+    const std::string device = DeviceDir().toStdString() + "/device.bin";
+    const struct {
+        const char* what;
+        const std::string& file;
+        std::string content;  // appended to the device state, or the whole fault settings
+    } cases[] = {
+        {"exit code 0", faults, "fault exit 0 runs 1 skip 0\ndelay 0\n"},
+        {"exit code 256", faults, "fault exit 256 runs 1 skip 0\ndelay 0\n"},
+        {"negative exit code", faults, "fault exit -1 runs 1 skip 0\ndelay 0\n"},
+        {"no runs", faults, "fault exit 10 runs 0 skip 0\ndelay 0\n"},
+        {"negative skip", faults, "fault exit 10 runs 1 skip -2\ndelay 0\n"},
+        {"delay past an hour", faults, "fault none\ndelay 3600001\n"},
+        {"text after the delay", faults, "fault none\ndelay 0\nfault exit 10 runs 1 skip 0\n"},
+        {"larger than it can be", faults, "fault none\ndelay 0\n" + std::string(1 << 20, ' ')},
+        {"device state too large", device, std::string(1 << 20, '\xFF')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Avrsim({"reset"}), 0);
+        WriteText(c.file, &c.file == &device ? ReadText(device) + c.content : c.content);
+
+        EXPECT_EQ(Programmer({"+mega128", "-r"}), kNoConnection);
+        EXPECT_NE(m_err.find(c.file), std::string::npos) << m_err;
+        EXPECT_EQ(m_err.find("simulated failure"), std::string::npos) << m_err;
+        EXPECT_EQ(m_out, "");
+        EXPECT_EQ(Programmer({"+mega128", "-r"}), kNoConnection) << "every run";
+        if (&c.file == &device) {
+            EXPECT_EQ(Avrsim({"status"}), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -102,6 +102,7 @@ TEST(SimulatorDeviceState, FieldsMapOntoTheirFuseBits) {
     }
 }
 
+// A lock field's bits are ANDed into the lock byte: a bit is programmed, never erased.
 TEST(SimulatorDeviceState, LockFieldsOnlyProgramBits) {
     const struct {
         int held;
@@ -109,8 +110,8 @@ TEST(SimulatorDeviceState, LockFieldsOnlyProgramBits) {
         int result;
     } cases[] = {
         {3, 2, 2}, {3, 0, 0}, {2, 0, 0}, {2, 2, 2}, {2, 3, 2},  // would erase BLB01
-        {2, 1, 2},  // programs BLB02 but erases BLB01: not applied at all
-        {0, 3, 0},
+        {2, 1, 0},  // programs BLB02; BLB01 stays programmed
+        {1, 2, 0}, {0, 3, 0},
     };
     for (const auto& c : cases) {
         for (const char* name : {"blb0", "blb1"}) {
@@ -121,6 +122,20 @@ TEST(SimulatorDeviceState, LockFieldsOnlyProgramBits) {
                 << name << " held " << c.held << " asked " << c.asked;
         }
     }
+}
+
+// Lock modes 2 and 3 lock the fuse bytes too; lock bits can still be programmed.
+TEST(SimulatorDeviceState, LockBit1KeepsTheFusesUntilAChipErase) {
+    DeviceState device(kMega128);
+    device.SetLockMode(1);
+    device.WriteFields(Assign({{"cksel", 4}, {"eesv", 0}, {"blb1", 0}}));
+    EXPECT_EQ(device.FuseByteValue(FuseByte::Low), 0xE1);
+    EXPECT_EQ(device.FuseByteValue(FuseByte::High), 0x99);
+    EXPECT_EQ(device.Field(FieldNamed("blb1")), 0);
+
+    device.ChipErase();
+    device.WriteFields(Assign({{"cksel", 4}}));
+    EXPECT_EQ(device.FuseByteValue(FuseByte::Low), 0xE4);
 }
 
 TEST(SimulatorDeviceState, ChipEraseClearsFlashAndLocksAndTheEepromUnlessSaved) {

@@ -1,9 +1,12 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <functional>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
 
 namespace {
 
@@ -76,11 +79,40 @@ TEST_F(SimulatorProgrammerRun, VerifyReportsWhatTheDeviceDidNotTake) {
              EXPECT_EQ(d.flash[0x100], 0x0F);
              EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xFC);
          }},
-        {"fuses stay writable under lock mode 1",
+        {"lock field ANDed into the lock byte, verified",
+         {Line({"-w", "-fblb0=2"})},
+         Line({"-w", "-v", "-fblb0=1"}),
+         kVerifyFailed,
+         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xFB); }},
+        {"lock field ANDed into the lock byte, not verified",
+         {Line({"-w", "-fblb0=2"})},
+         Line({"-w", "-fblb0=1"}),
+         kSuccess,
+         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xF3); }},
+        {"fuses locked by lock mode 1, verified",
          {Line({"-l1"})},
          Line({"-w", "-v", "-fcksel=4,bsiz=2"}),
+         kVerifyFailed,
+         [](const DeviceState& d) {
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Low), 0xE1);
+             EXPECT_EQ(d.FuseByteValue(FuseByte::High), 0x99);
+         }},
+        {"fuses locked by lock mode 1, not verified",
+         {Line({"-l1"})},
+         Line({"-w", "-fcksel=4,bsiz=2,blb1=0"}),
          kSuccess,
-         [](const DeviceState& d) { EXPECT_EQ(d.FuseByteValue(FuseByte::Low), 0xE4); }},
+         [](const DeviceState& d) {
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Low), 0xE1);
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xCE);
+         }},
+        {"fuses written after the erase of their own run under lock mode 2",
+         {Line({"-l2"})},
+         Line({"-e", "-w", "-v", "-fcksel=4,bsiz=2"}),
+         kSuccess,
+         [](const DeviceState& d) {
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Low), 0xE4);
+             EXPECT_EQ(d.FuseByteValue(FuseByte::Lock), 0xFF);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -100,16 +132,16 @@ TEST_F(SimulatorProgrammerRun, ReadComesLastAndHidesMemoriesUnderLockMode2) {
     ASSERT_EQ(Programmer(Line({"-w", FileOption('c', "p.hex")})), kSuccess);
 
     ASSERT_EQ(Programmer(Line({"-r", FileOption('c', "before.hex")})), kSuccess) << m_err;
-    const MemoryImage read = ParseIntelHex(ReadText(Path("before.hex")), kMega128.flashSize);
+    const MemoryImage read = ParseIntelHex(ReadText(Path("before.hex")), kMega128.flashSize).image;
     EXPECT_EQ(read.UsedCount(), kMega128.flashSize);
     EXPECT_EQ(read.bytes[0x1FFFE], 0x12);
 
     ASSERT_EQ(
         Programmer(Line({"-l2", "-r", FileOption('c', "after.hex"), FileOption('d', "after.eep")})),
         kSuccess);
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.hex")), kMega128.flashSize).image.bytes,
               std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
-    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("after.eep")), kMega128.eepromSize).image.bytes,
               std::vector<std::uint8_t>(kMega128.eepromSize, 0xFF));
     EXPECT_EQ(Device().flash[0x1FFFE], 0x12);
 }
@@ -146,6 +178,46 @@ TEST_F(SimulatorProgrammerRun, FileFailuresEndWith50AndChangeNothing) {
     EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList({"*avrsim*"}, QDir::Files),
               QStringList())
         << "no staged file is left behind";
+}
+
+// A file the run writes is staged under a name no other file has, keeps the mode of the file
+// it replaces, and a symbolic link is written through, not replaced.
+TEST_F(SimulatorProgrammerRun, OutputFilesKeepTheirModeTheirLinksAndTheirNeighbours) {
+    WriteText(Path("out.hex"), "earlier program");
+    ASSERT_EQ(::chmod(Path("out.hex").c_str(), 0640), 0);
+    WriteText(Path("out.hex.avrsim-new"), "a file of the user's");
+    QDir(QString::fromStdString(Path("saved"))).mkpath(".");
+    WriteText(Path("saved/real.eep"), "earlier settings");
+    ASSERT_EQ(::symlink("saved/real.eep", Path("link.eep").c_str()), 0);
+
+    ASSERT_EQ(Programmer(Line({"-r", FileOption('c', "out.hex"), FileOption('d', "link.eep")})),
+              kSuccess)
+        << m_err;
+
+    struct stat info;
+    ASSERT_EQ(::stat(Path("out.hex").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ParseIntelHex(ReadText(Path("out.hex")), kMega128.flashSize).image.UsedCount(),
+              kMega128.flashSize);
+    EXPECT_EQ(ReadText(Path("out.hex.avrsim-new")), "a file of the user's");
+    ASSERT_EQ(::lstat(Path("link.eep").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link was replaced";
+    EXPECT_EQ(
+        ParseIntelHex(ReadText(Path("saved/real.eep")), kMega128.eepromSize).image.UsedCount(),
+        kMega128.eepromSize);
+    EXPECT_EQ(QDir(QString::fromStdString(Path(""))).entryList({"*avrsim-*"}, QDir::Files),
+              QStringList({"out.hex.avrsim-new"}));
+}
+
+TEST_F(SimulatorProgrammerRun, OverlappingRecordsAreWrittenTheLaterWinningWithAWarning) {
+    WriteText(Path("twice.hex"), ":020010001122BB\n:0100110033BB\n:00000001FF\n");
+    ASSERT_EQ(Programmer(Line({"-e", "-w", "-v", FileOption('c', "twice.hex")})), kSuccess);
+    EXPECT_NE(m_err.find("warning: '" + Path("twice.hex") +
+                         "' gives 1 byte(s) more than once, first at 0x00011 on line 2"),
+              std::string::npos)
+        << m_err;
+    EXPECT_EQ(Device().flash[0x10], 0x11);
+    EXPECT_EQ(Device().flash[0x11], 0x33);
 }
 
 TEST_F(SimulatorProgrammerRun, BadCommandEndsWith70BeforeTouchingTheDevice) {

@@ -7,8 +7,9 @@
 #include <map>
 
 #include "ExitCodes.h"
-#include "IntelHex.h"
 #include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 #include "programmer/CommandLineSplit.h"
 
 namespace {
@@ -106,7 +107,7 @@ protected:
         return ParseIntelHex(ReadText(file.toStdString()), std::string(memory) == "flash"
                                                                ? kMega128.flashSize
                                                                : kMega128.eepromSize)
-            .bytes;
+            .image.bytes;
     }
 
     QString m_dir;
@@ -153,14 +154,14 @@ TEST_P(SimulatorOptionTexts, RunsTheWholeWorkflowOnTheSimulatedDevice) {
     const QString readSettings = m_dir + "/read back.eep";
     const QString readProgram = m_dir + "/read back.hex";
     ASSERT_EQ(Direct(exe, Text(kReadDeviceSettings), readSettings).code, kSuccess);
-    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).bytes,
+    EXPECT_EQ(ParseIntelHex(ReadText(readSettings.toStdString()), kMega128.eepromSize).image.bytes,
               settingsBytes);
     const Finished readRun = Direct(exe, Text(kReadDeviceProgram), readProgram);
     ASSERT_EQ(readRun.code, kSuccess);
     EXPECT_TRUE(readRun.out.startsWith(" BLEV = 0\n")) << "a read also lists the fuses";
     const std::string programText = ReadText(readProgram.toStdString());
     EXPECT_NE(programText.find("\n:10010000"), std::string::npos);
-    EXPECT_EQ(ParseIntelHex(programText, kMega128.flashSize).bytes, programBytes);
+    EXPECT_EQ(ParseIntelHex(programText, kMega128.flashSize).image.bytes, programBytes);
 
     // Auto-programming: fuses, flash, EEPROM, then the locks with lock mode 2.
     const Finished fuses = Direct(exe, Text(kAutoFuses), {},
@@ -267,6 +268,27 @@ TEST_F(SimulatorProcesses, KillDuringAFlashWriteLeavesTheOldState) {
             .code,
         0)
         << "the next run finds the device free";
+}
+
+// The flash file is staged before the EEPROM is read; a directory put in its place meanwhile
+// makes its rename fail, and the run then sets no lock mode either.
+TEST_F(SimulatorProcesses, AnOutputThatCannotBePutInPlaceLeavesTheDeviceAsItWas) {
+    ASSERT_EQ(AvrsimRun({"delay", "3000"}).code, 0);
+    const QString flash = m_dir + "/flash.hex";
+
+    QProcess process;
+    ASSERT_NO_FATAL_FAILURE(
+        StartAndWaitFor(process, {"+mega128", "-r", "-l1", "-c" + flash, "-d" + m_dir + "/e.eep"},
+                        m_dir, "Reading EEPROM: 25%"));
+    ASSERT_EQ(QDir(m_dir).entryList({"flash.hex.avrsim-*"}, QDir::Files).size(), 1);
+    ASSERT_TRUE(QDir().mkpath(flash + "/taken"));
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), kFileFailed);
+
+    ASSERT_EQ(AvrsimRun({"delay", "0"}).code, 0);
+    EXPECT_EQ(Status(), "signature 1E 97 02\nlfuse 0xE1\nhfuse 0x99\nefuse 0xFD\nlock 0xFF\n");
+    EXPECT_FALSE(QFileInfo::exists(m_dir + "/e.eep"));
+    EXPECT_EQ(QDir(m_dir).entryList({"*avrsim-*"}, QDir::Files), QStringList());
 }
 
 TEST_F(SimulatorProcesses, RunsAtTheSameTimeDoNotInterleave) {

@@ -1,4 +1,4 @@
-#include "MemoryImage.h"
+#include "hexfile/MemoryImage.h"
 
 #include <algorithm>
 
