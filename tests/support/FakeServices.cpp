@@ -4,6 +4,14 @@ void FakeMessageBox::Show(QWidget* owner, const QString& caption, const QString&
     shown.push_back({owner, caption, text});
 }
 
+bool FakeMessageBox::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
+    asked.push_back({owner, caption, text});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 std::optional<QString> FakeFileDialog::Ask(QWidget*, const FileDialogRequest& request) {
     asked.push_back(request);
     if (answers.empty()) return std::nullopt;

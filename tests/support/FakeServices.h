@@ -20,7 +20,14 @@ struct ShownMessage {
 class FakeMessageBox : public MessageBoxService {
 public:
     void Show(QWidget* owner, const QString& caption, const QString& text) override;
+    // Takes the next queued answer; an empty queue answers with the default, "Нет".
+    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    void AnswerYes() { answers.push_back(true); }
+    void AnswerNo() { answers.push_back(false); }
+
     std::vector<ShownMessage> shown;
+    std::vector<ShownMessage> asked;  // the questions, apart from the plain boxes
+    std::deque<bool> answers;
 };
 
 class FakeFileDialog : public FileDialogService {
