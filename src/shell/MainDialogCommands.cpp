@@ -1,5 +1,6 @@
 #include "AboutDialog.h"
 #include "MainDialog.h"
+#include "fuses/FuseDialog.h"
 
 // The commands that open the main window's other windows.
 
@@ -16,7 +17,10 @@ void MainDialog::ShowHelp() {
             QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));
 }
 
-void MainDialog::OpenFuseDialog() {}
+void MainDialog::OpenFuseDialog() {
+    FuseDialog dialog(GetServices(), m_programmer);
+    dialog.DoModal();
+}
 
 void MainDialog::OpenProgrammerSettings() {}
 

@@ -52,8 +52,9 @@ bool FakeProfile::WriteString(const QString& section, const QString& name, const
     return true;
 }
 
-ProcessOutcome FakeProcessLauncher::Run(QWidget*, const ProcessRequest& request) {
+ProcessOutcome FakeProcessLauncher::Run(QWidget* owner, const ProcessRequest& request) {
     requests.push_back(request);
+    owners.push_back(owner);
     if (onRun) onRun(request);
     if (outcomes.empty()) return {true, 0};
     auto outcome = outcomes.front();

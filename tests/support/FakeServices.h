@@ -89,6 +89,7 @@ public:
 
     std::deque<ProcessOutcome> outcomes;
     std::vector<ProcessRequest> requests;
+    std::vector<QWidget*> owners;  // the window each run's console belongs to
     std::function<void(const ProcessRequest&)> onRun;  // runs before the outcome is given
 };
 
