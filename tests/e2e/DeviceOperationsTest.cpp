@@ -19,15 +19,6 @@ namespace {
 const QString kUpdateDone =
     "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.";
 
-// Enters a working directory whose path holds blanks and Cyrillic letters; the programmer, the
-// device state and every file of the tests live in it.
-QString EnterWorkDir(const ScratchDir& scratch) {
-    const QString path = scratch.File("рабочий каталог");
-    QDir().mkpath(path);
-    QDir::setCurrent(path);
-    return path;
-}
-
 QByteArray SampleSettingsHex() {
     std::vector<std::uint8_t> settings(300);
     for (size_t i = 0; i < settings.size(); ++i)

@@ -10,6 +10,13 @@
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
 
+QString EnterWorkDir(const ScratchDir& scratch) {
+    const QString path = scratch.File("рабочий каталог");
+    QDir().mkpath(path);
+    QDir::setCurrent(path);
+    return path;
+}
+
 SimulatedController::SimulatedController(const QString& programmerDir, const QString& deviceDir)
     : m_deviceDir(deviceDir) {
     const QString target = programmerDir + "/avreal32.exe";

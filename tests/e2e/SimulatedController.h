@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class ScratchDir;
+
 // The stand-in programmer installed in a programmer directory, with a device state of its own,
 // and its companion command for preparing and inspecting the simulated controller.
 class SimulatedController {
@@ -25,3 +27,7 @@ private:
 // A programmer run that the operations make through the real launcher finds the simulator's
 // device here.
 QString SimulatorDir();
+
+// Enters a working directory whose path holds blanks and Cyrillic letters; the programmer, the
+// device state and every file of the tests live in it.
+QString EnterWorkDir(const ScratchDir& scratch);
