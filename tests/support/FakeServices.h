@@ -89,7 +89,8 @@ public:
 
     std::deque<ProcessOutcome> outcomes;
     std::vector<ProcessRequest> requests;
-    std::vector<QWidget*> owners;  // the window each run's console belongs to
+    // The window each run's console belongs to.
+    std::vector<QWidget*> owners;
     std::function<void(const ProcessRequest&)> onRun;  // runs before the outcome is given
 };
 
