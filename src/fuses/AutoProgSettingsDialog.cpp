@@ -1,29 +1,13 @@
 #include "fuses/AutoProgSettingsDialog.h"
 
-#include <algorithm>
-
+#include "fuses/FuseBoxControl.h"
 #include "fuses/FuseFieldTable.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
-constexpr int BoxId(std::string_view label) {
-    return std::ranges::find(kFuseBoxes, label, &FuseBox::label)->boxId;
-}
-
 const DialogTemplate& AutoProgSettingsTemplate() {
     using K = ControlKind;
-    const auto box = [](std::string_view label, int x, int y, int width,
-                        unsigned styles = CS_NONE) {
-        return ControlTemplate{.id = BoxId(label),
-                               .kind = K::CheckBox,
-                               .text = QString::fromLatin1(label.data(), qsizetype(label.size())),
-                               .x = x,
-                               .y = y,
-                               .width = width,
-                               .height = 10,
-                               .styles = styles};
-    };
     static const DialogTemplate dialog{
         .id = IDD_AUTOPROG_SETTINGS,
         .caption = QStringLiteral("Настройки автопрограммирования"),
@@ -38,24 +22,24 @@ const DialogTemplate& AutoProgSettingsTemplate() {
              .x = 15, .y = 5, .width = 113, .height = 10},
             {.id = IDC_STATIC, .kind = K::GroupBox, .text = QStringLiteral("Fuse-биты"),
              .x = 5, .y = 15, .width = 185, .height = 110},
-            box("EESV", 29, 28, 35),
-            box("M103C", 29, 38, 39),
-            box("WDTON", 29, 48, 44),
-            box("BODEN", 29, 58, 41),
-            box("BLEV", 29, 68, 34),
-            box("OCDEN", 29, 78, 41),
-            box("JTAGEN", 29, 88, 44),
-            box("CKOPT", 29, 98, 40),
-            box("BRST", 29, 108, 35),
-            box("CKSEL0", 119, 28, 43),
-            box("CKSEL1", 119, 38, 43),
-            box("CKSEL2", 119, 48, 43),
-            box("CKSEL3", 119, 58, 43),
-            box("BSIZ0", 119, 68, 36),
-            box("BSIZ1", 119, 78, 36),
-            box("SUT0", 119, 88, 35),
-            box("SUT1", 119, 98, 35),
-            box("SPIEN", 119, 108, 37, CS_DISABLED),  // shown only: it cannot be changed here
+            FuseBoxControl("EESV", 29, 28, 35),
+            FuseBoxControl("M103C", 29, 38, 39),
+            FuseBoxControl("WDTON", 29, 48, 44),
+            FuseBoxControl("BODEN", 29, 58, 41),
+            FuseBoxControl("BLEV", 29, 68, 34),
+            FuseBoxControl("OCDEN", 29, 78, 41),
+            FuseBoxControl("JTAGEN", 29, 88, 44),
+            FuseBoxControl("CKOPT", 29, 98, 40),
+            FuseBoxControl("BRST", 29, 108, 35),
+            FuseBoxControl("CKSEL0", 119, 28, 43),
+            FuseBoxControl("CKSEL1", 119, 38, 43),
+            FuseBoxControl("CKSEL2", 119, 48, 43),
+            FuseBoxControl("CKSEL3", 119, 58, 43),
+            FuseBoxControl("BSIZ0", 119, 68, 36),
+            FuseBoxControl("BSIZ1", 119, 78, 36),
+            FuseBoxControl("SUT0", 119, 88, 35),
+            FuseBoxControl("SUT1", 119, 98, 35),
+            FuseBoxControl("SPIEN", 119, 108, 37, CS_DISABLED),  // shown only: it cannot be changed here
             {.id = IDC_AUTOPROG_LOCKS, .kind = K::CheckBox, .text = QStringLiteral("Программировать lock-биты"),
              .x = 15, .y = 135, .width = 113, .height = 10},
             {.id = IDC_STATIC, .kind = K::GroupBox, .text = QStringLiteral("Lock-биты"),
@@ -64,10 +48,10 @@ const DialogTemplate& AutoProgSettingsTemplate() {
              .x = 30, .y = 160, .width = 142, .height = 65, .styles = CS_VSCROLL,
              .items = {QStringLiteral("Ничего не блокировать"), QStringLiteral("Защитить от записи (LB1)"),
                        QStringLiteral("Защитить от чтения и записи (LB1+LB2)")}},
-            box("BLB01", 30, 180, 37),
-            box("BLB02", 30, 190, 37),
-            box("BLB11", 120, 180, 37),
-            box("BLB12", 120, 190, 37),
+            FuseBoxControl("BLB01", 30, 180, 37),
+            FuseBoxControl("BLB02", 30, 190, 37),
+            FuseBoxControl("BLB11", 120, 180, 37),
+            FuseBoxControl("BLB12", 120, 190, 37),
             {.id = IDC_STATIC, .kind = K::Static, .text = QStringLiteral("Запрограммированное состояние бита - 0"),
              .x = 25, .y = 220, .width = 144, .height = 8},
             {.id = IDC_STATIC, .kind = K::Static, .text = QStringLiteral("Установленная галочка запишет бит как 0"),

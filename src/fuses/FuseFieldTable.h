@@ -51,6 +51,13 @@ inline constexpr std::array<FuseBox, 22> kFuseBoxes = {{
     {"SPIEN", 1035, std::nullopt, "", "", FuseBitPlace::ShownOnly, nullptr},
 }};
 
+// The id of the box with this label, for templates; a label the table lacks does not compile.
+consteval int FuseBoxId(std::string_view label) {
+    for (const FuseBox& box : kFuseBoxes)
+        if (box.label == label) return box.boxId;
+    throw "no fuse box has this label";
+}
+
 // Lookups by field, taken from the table above.
 std::string_view FuseFieldName(FuseField field);
 std::string_view FuseListingName(FuseField field);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/Services.h"
+#include "programmer/RunBoxTexts.h"
 
 class MainDialog;
 
@@ -22,6 +23,3 @@ std::optional<QString> AskFileToWrite(MainDialog& dialog, const FileDialogReques
 // As ReportRunOutcome, and a programmer that cannot be started also gets the
 // "cannot find file" box.
 bool ReportRunOutcomeWithBox(MainDialog& dialog, const ProcessOutcome& outcome);
-
-inline constexpr const char* kCannotCreateFileText = "cannot create file";
-inline constexpr const char* kCannotFindFileText = "cannot find file";

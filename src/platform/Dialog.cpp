@@ -307,6 +307,10 @@ void Dialog::ExecuteWindowMenuCommand(int id) {
 
 void Dialog::ShowMessage(const QString& text) { m_services.messageBox.Show(this, AppName(), text); }
 
+bool Dialog::AskYesNo(const QString& text) {
+    return m_services.messageBox.AskYesNo(this, AppName(), text);
+}
+
 void Dialog::RunGuarded(const std::function<void()>& action) {
     try {
         action();

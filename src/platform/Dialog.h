@@ -65,6 +65,8 @@ public:
 
     // A message box with the application's name as caption, owned by this dialog.
     void ShowMessage(const QString& text);
+    // A question owned by this dialog, captioned likewise; true for "Да", "Нет" the default.
+    bool AskYesNo(const QString& text);
 
     Services& GetServices() const { return m_services; }
     QWidget* ClientArea() const { return m_client; }

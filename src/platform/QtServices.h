@@ -8,6 +8,7 @@
 class QtMessageBox : public MessageBoxService {
 public:
     void Show(QWidget* owner, const QString& caption, const QString& text) override;
+    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
 };
 
 class QtFileDialog : public FileDialogService {

@@ -16,6 +16,9 @@ public:
     virtual ~MessageBoxService() = default;
     // A box with the text alone and one OK button; returns when the user closes it.
     virtual void Show(QWidget* owner, const QString& caption, const QString& text) = 0;
+    // A question with the buttons "Да" and "Нет", "Нет" the default (also for Esc and the close
+    // box), so a hasty Enter never starts what is asked about; true for "Да".
+    virtual bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) = 0;
 };
 
 // Common file dialog flags, with the values the dialogs pass.

@@ -7,6 +7,12 @@ void DeviceProgrammer::SetLocation(const QString& directory, const QString& exec
     m_programmerExe = executable;
 }
 
+DeviceProgrammer DeviceProgrammer::OwnedBy(QWidget* owner) const {
+    DeviceProgrammer copy(*this);
+    copy.m_owner = owner;
+    return copy;
+}
+
 CommandLine DeviceProgrammer::Compose(OptionText step, const QString& argument) const {
     return DirectCommand(m_programmerDir, m_programmerExe, step, m_enhancedMode, argument);
 }

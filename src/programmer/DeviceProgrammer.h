@@ -32,6 +32,10 @@ public:
     ProcessOutcome RunThroughInterpreter(OptionText step, ProcessWindow window) const;
     ProcessOutcome RunBare(OptionText step, const QString& argument, ProcessWindow window) const;
 
+    // The same programmer with its console over another window: a modal dialog that starts runs
+    // of its own would block a console owned by the main window, and with it "Прервать".
+    DeviceProgrammer OwnedBy(QWidget* owner) const;
+
     // The direct line Run starts for a step.
     CommandLine Compose(OptionText step, const QString& argument = {}) const;
 

@@ -37,8 +37,12 @@ ProcessRequest InterpreterRequest(const QString& commandLine) {
     const qsizetype nameEnd = command.indexOf(' ');
     const QString name = command.left(nameEnd);
     const QString rest = nameEnd < 0 ? QString() : command.mid(nameEnd);
-    const QString script =
-        "exec " + ShellQuoted(FindProgrammer(name, Lookup::FromCurrentDir)) + rest;
+    const QString programmer = FindProgrammer(name, Lookup::FromCurrentDir);
+    // The shell would start and only then miss the programmer; start the missing file itself,
+    // so the run counts as one that could not start, as in the other forms.
+    if (!QFileInfo(programmer).isExecutable() || !QFileInfo(programmer).isFile())
+        return {commandLine, programmer, {}, ProcessWindow::Shown};
+    const QString script = "exec " + ShellQuoted(programmer) + rest;
     return {commandLine, "/bin/sh", {"-c", script}, ProcessWindow::Shown};
 }
 

@@ -39,6 +39,10 @@ inline constexpr int IDC_PROGRAM_FILE_LABEL = 1012;
 inline constexpr int IDC_SETTINGS_FILE_LABEL = 1013;
 inline constexpr int IDC_AUTOPROGRAM = 1015;
 
+// Buttons of the fuse dialog; its check boxes carry the ids of the fuse field table
+inline constexpr int IDC_READ_FUSES = 1002;
+inline constexpr int IDC_WRITE_FUSES = 1003;
+
 // Controls of the auto-programming settings dialog (its fuse and lock boxes are in the fuse
 // field table)
 inline constexpr int IDC_AUTOPROG_FUSES = 1040;

@@ -1,6 +1,7 @@
 #include "AboutDialog.h"
 #include "MainDialog.h"
 #include "fuses/AutoProgSettingsDialog.h"
+#include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
 
 // The commands that open the main window's other windows.
@@ -18,7 +19,10 @@ void MainDialog::ShowHelp() {
             QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));
 }
 
-void MainDialog::OpenFuseDialog() {}
+void MainDialog::OpenFuseDialog() {
+    FuseDialog dialog(GetServices(), m_programmer);
+    dialog.DoModal();
+}
 
 void MainDialog::OpenProgrammerSettings() {
     // No parent given: the framework's default owner of modal dialogs takes it.

@@ -11,6 +11,13 @@
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
 
+QString EnterWorkDir(const ScratchDir& scratch) {
+    const QString path = scratch.File("рабочий каталог");
+    QDir().mkpath(path);
+    QDir::setCurrent(path);
+    return path;
+}
+
 SimulatedController::SimulatedController(const QString& programmerDir, const QString& deviceDir)
     : m_deviceDir(deviceDir) {
     const QString target = programmerDir + "/avreal32.exe";
@@ -51,13 +58,6 @@ void SimulatedController::LoadEeprom(const QByteArray& hexText) const {
     QTemporaryDir dir;
     WriteWholeFile(dir.filePath("settings.hex"), hexText);
     Avrsim({"load", "eeprom", dir.filePath("settings.hex")});
-}
-
-QString EnterWorkDir(const ScratchDir& scratch) {
-    const QString path = scratch.File("рабочий каталог");
-    QDir().mkpath(path);
-    QDir::setCurrent(path);
-    return path;
 }
 
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {

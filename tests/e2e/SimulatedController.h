@@ -7,6 +7,8 @@
 
 class ScratchDir;
 
+class ScratchDir;
+
 // The stand-in programmer installed in a programmer directory, with a device state of its own,
 // and its companion command for preparing and inspecting the simulated controller.
 class SimulatedController {
@@ -34,6 +36,6 @@ QString SimulatorDir();
 // device state and every file of the tests live in it.
 QString EnterWorkDir(const ScratchDir& scratch);
 
-// The memory an Intel HEX text describes, read by the simulator's own reader (whose format the
-// simulator's tests hold against srec_cat); bytes the text leaves out are erased (0xFF).
+// The memory an Intel HEX text describes, read by the shared reader (whose format its tests
+// hold against srec_cat); bytes the text leaves out are erased (0xFF).
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size);

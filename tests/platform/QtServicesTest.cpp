@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 #include "platform/QtServices.h"
 
@@ -27,4 +32,34 @@ TEST(QtServicesTest, ProfileKeepsValuesBySectionAndReadsMissingOnesAsTheDefault)
 
 TEST(QtServicesTest, ThisPlatformIsOfTheNtClass) {
     EXPECT_EQ(QtOsVersion().PlatformId(), std::optional<unsigned>(VER_PLATFORM_WIN32_NT));
+}
+
+// The question's buttons, and what each way of answering it gives.
+TEST(QtServicesTest, AQuestionIsAnsweredYesOnlyByItsYesButton) {
+    QtMessageBox boxes;
+    const auto ask = [&boxes](std::function<void(QMessageBox&)> answer) {
+        QTimer::singleShot(0, [answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->windowTitle(), "qor");
+            EXPECT_EQ(box->text(), "Записать?");
+            QStringList buttons;
+            for (QAbstractButton* button : box->buttons()) buttons << button->text();
+            buttons.sort();
+            EXPECT_EQ(buttons, QStringList({"Да", "Нет"}));
+            EXPECT_EQ(box->defaultButton()->text(), "Нет");
+            answer(*box);
+        });
+        return boxes.AskYesNo(nullptr, "qor", "Записать?");
+    };
+    const auto button = [](QMessageBox& box, const QString& text) {
+        for (QAbstractButton* b : box.buttons())
+            if (b->text() == text) return b;
+        return static_cast<QAbstractButton*>(nullptr);
+    };
+
+    EXPECT_TRUE(ask([&](QMessageBox& box) { button(box, "Да")->click(); }));
+    EXPECT_FALSE(ask([&](QMessageBox& box) { button(box, "Нет")->click(); }));
+    EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }));
+    EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
 }

@@ -51,6 +51,22 @@ TEST(ProgrammerRunner, InterpreterLineRunsThroughTheShellFindingTheProgrammerHer
                                      "-dn.dat -! -p1 >> fuses.txt"}));
 }
 
+// Through the shell a missing programmer would only fail after the shell had started; it counts
+// as a run that could not start, as it does in the other forms.
+TEST(ProgrammerRunner, InterpreterLineWithoutItsProgrammerStartsNothing) {
+    ScratchDir scratch;
+    const ScopedEnv path("PATH", scratch.File("nowhere").toUtf8());
+    WriteWholeFile(scratch.File("avreal32.exe"), "not a program");
+    QtProcessLauncher launcher;
+    for (const QString& name : {QString("avreal32.exe"), QString("avreal.exe")}) {
+        const ProcessOutcome outcome =
+            ProgrammerRunner(launcher, nullptr)
+                .Run(InterpreterCommand(name, OptionText::FuseDialogRead), ProcessWindow::Hidden);
+        EXPECT_FALSE(outcome.started) << name.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(scratch.File("fuses.txt"))) << "no shell ran";
+}
+
 // A bare name is looked up in the program's own directory, the current one, then PATH; the probe
 // records which copy ran.
 TEST(ProgrammerRunner, BareNameIsFoundInProgramDirThenCurrentDirThenPath) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -240,4 +242,40 @@ TEST_F(MainDialogTest, EnterOnAFocusedButtonClicksItAndTheRunGoesOn) {
         QTest::keyClick(browse, Qt::Key_Escape);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+}
+
+// The fuse dialog runs modally over the main window, and its reports stay in its own boxes.
+TEST_F(MainDialogTest, FuseProgrammingOpensTheFuseDialogWhoseReportsStayOutOfTheMessageList) {
+    MainDialog dialog(services);
+    dialog.Create();
+    Dialog::SetMainWindow(&dialog);
+    fakes.processLauncher.Exit(40);
+    const QWidget* fuses = nullptr;
+    QString title;
+    const QWidget* owner = nullptr;
+    QTimer::singleShot(0, &dialog, [&] {
+        auto* modal = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        if (!modal || modal == &dialog) {
+            ADD_FAILURE() << "no fuse dialog is open";
+            return;
+        }
+        fuses = modal;
+        title = modal->windowTitle();
+        owner = modal->parentWidget();
+        modal->ControlAs<QPushButton>(IDC_READ_FUSES)->click();
+        modal->ControlAs<QPushButton>(IDCANCEL)->click();
+    });
+    dialog.ExecuteCommand(ID_FUSE_PROGRAMMING);
+    Dialog::SetMainWindow(nullptr);
+
+    EXPECT_EQ(title, "Контроль fuse-битов");
+    EXPECT_EQ(owner, &dialog);
+    ASSERT_EQ(fakes.processLauncher.requests.size(), 1u);
+    EXPECT_TRUE(fakes.processLauncher.requests[0].commandLine.startsWith(
+        "command.com /c avreal32.exe +mega128"));
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.shown[0].owner, fuses);
+    EXPECT_EQ(fakes.messageBox.shown[0].text,
+              "ОШИБКА: Невозможно подключиться к программатору/контроллеру.");
+    EXPECT_EQ(dialog.m_messageList.GetCount(), 0);
 }

@@ -6,6 +6,7 @@
 #include "FakeServices.h"
 #include "ScratchDir.h"
 #include "fuses/AutoProgSettingsDialog.h"
+#include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
 #include "shell/AboutDialog.h"
 #include "shell/MainDialog.h"
@@ -23,6 +24,10 @@ const ProgramDialog kProgramDialogs[] = {
     {"AboutDialog", [](Services& s, MainDialog&) { return std::make_unique<AboutDialog>(s); }},
     {"AutoProgSettingsDialog",
      [](Services& s, MainDialog&) { return std::make_unique<AutoProgSettingsDialog>(s); }},
+    {"FuseDialog",
+     [](Services& s, MainDialog& main) {
+         return std::make_unique<FuseDialog>(s, main.Programmer());
+     }},
     {"ProgrammerSettingsDialog",
      [](Services& s, MainDialog& main) {
          return std::make_unique<ProgrammerSettingsDialog>(s, main);

@@ -4,6 +4,14 @@ void FakeMessageBox::Show(QWidget* owner, const QString& caption, const QString&
     shown.push_back({owner, caption, text});
 }
 
+bool FakeMessageBox::AskYesNo(QWidget* owner, const QString& caption, const QString& text) {
+    asked.push_back({owner, caption, text});
+    if (answers.empty()) return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
 std::optional<QString> FakeFileDialog::Ask(QWidget*, const FileDialogRequest& request) {
     asked.push_back(request);
     if (answers.empty()) return std::nullopt;
@@ -44,8 +52,9 @@ bool FakeProfile::WriteString(const QString& section, const QString& name, const
     return true;
 }
 
-ProcessOutcome FakeProcessLauncher::Run(QWidget*, const ProcessRequest& request) {
+ProcessOutcome FakeProcessLauncher::Run(QWidget* owner, const ProcessRequest& request) {
     requests.push_back(request);
+    owners.push_back(owner);
     if (onRun) onRun(request);
     if (outcomes.empty()) return {true, 0};
     auto outcome = outcomes.front();

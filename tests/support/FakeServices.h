@@ -20,7 +20,14 @@ struct ShownMessage {
 class FakeMessageBox : public MessageBoxService {
 public:
     void Show(QWidget* owner, const QString& caption, const QString& text) override;
+    // Takes the next queued answer; an empty queue answers with the default, "Нет".
+    bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
+    void AnswerYes() { answers.push_back(true); }
+    void AnswerNo() { answers.push_back(false); }
+
     std::vector<ShownMessage> shown;
+    std::vector<ShownMessage> asked;  // the questions, apart from the plain boxes
+    std::deque<bool> answers;
 };
 
 class FakeFileDialog : public FileDialogService {
@@ -82,6 +89,8 @@ public:
 
     std::deque<ProcessOutcome> outcomes;
     std::vector<ProcessRequest> requests;
+    // The window each run's console belongs to.
+    std::vector<QWidget*> owners;
     std::function<void(const ProcessRequest&)> onRun;  // runs before the outcome is given
 };
 

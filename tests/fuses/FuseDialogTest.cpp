@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "FakeServices.h"
+#include "ScratchDir.h"
+#include "fuses/FuseDialog.h"
+#include "fuses/FuseFieldTable.h"
+#include "res/ResourceIds.h"
+
+namespace {
+
+const QString kEraseQuestion =
+    "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет стёрта, а "
+    "настройки сохранятся, только если на приборе уже запрограммирован бит EESV. Записать "
+    "fuse-биты?";
+const QString kReadLine =
+    "command.com /c avreal32.exe +mega128 -ab -o6000 -r -dn.dat -! -p1 >> "
+    "fuses.txt";
+const QString kDisconnected = "ОШИБКА: Невозможно подключиться к программатору/контроллеру.";
+
+// Part of what the stand-in programmer lists for a fresh controller: the fields that it holds
+// programmed, each to a value that checks boxes.
+const QByteArray kListing = " M103C = 0\n JTAGEN = 0\n SUT = 2\n BSIZ = 0\n CKSEL = 1\n";
+const QStringList kListingChecked = {"M103C",  "JTAGEN", "BSIZ0",  "BSIZ1",
+                                     "CKSEL1", "CKSEL2", "CKSEL3", "SUT0"};
+
+DeviceProgrammer ProgrammerHere(ProcessLauncher& launcher) {
+    DeviceProgrammer programmer(launcher, nullptr);
+    programmer.SetLocation(QDir::currentPath(), "avreal32.exe");
+    return programmer;
+}
+
+class FuseDialogTest : public ::testing::Test {
+protected:
+    FuseDialogTest() { dialog.Create(); }
+
+    // The labels of the checked boxes, in the order of the field table.
+    static QStringList Checked(const FuseDialog& dialog) {
+        QStringList labels;
+        for (const FuseBox& box : kFuseBoxes)
+            if (dialog.ControlAs<QCheckBox>(box.boxId)->isChecked())
+                labels << QString::fromLatin1(box.label.data(), qsizetype(box.label.size()));
+        return labels;
+    }
+    QStringList Checked() const { return Checked(dialog); }
+
+    static void Check(FuseDialog& dialog, const QStringList& labels) {
+        for (const FuseBox& box : kFuseBoxes)
+            if (labels.contains(QLatin1StringView(box.label.data(), qsizetype(box.label.size()))))
+                dialog.ControlAs<QCheckBox>(box.boxId)->setChecked(true);
+    }
+
+    static void Click(FuseDialog& dialog, int id) { dialog.ControlAs<QPushButton>(id)->click(); }
+
+    // Each run appends `listing` to "fuses.txt", as the interpreter does with what the
+    // programmer prints.
+    void ListOnEachRun(const QByteArray& listing) {
+        fakes.processLauncher.onRun = [listing](const ProcessRequest&) {
+            QFile file("fuses.txt");
+            if (file.open(QIODevice::Append)) file.write(listing);
+        };
+    }
+
+    QStringList BoxTexts() const {
+        QStringList texts;
+        for (const ShownMessage& message : fakes.messageBox.shown) texts << message.text;
+        return texts;
+    }
+
+    ScratchDir scratch;
+    FakeServices fakes;
+    Services services = fakes.Bundle();
+    DeviceProgrammer programmer = ProgrammerHere(fakes.processLauncher);
+    FuseDialog dialog{services, programmer};
+};
+
+TEST_F(FuseDialogTest, OpensWithEveryBoxClearSpienDisabledAndNoDefaultButton) {
+    EXPECT_EQ(dialog.windowTitle(), "Контроль fuse-битов");
+    for (const FuseBox& box : kFuseBoxes) {
+        const auto* check = dialog.ControlAs<QCheckBox>(box.boxId);
+        ASSERT_NE(check, nullptr) << box.label;
+        EXPECT_EQ(check->text(), QLatin1StringView(box.label.data(), qsizetype(box.label.size())));
+        EXPECT_FALSE(check->isChecked()) << box.label;
+        EXPECT_EQ(check->isEnabled(), box.flag != nullptr) << box.label;
+    }
+    EXPECT_EQ(dialog.ControlText(IDCANCEL), "Закрыть");
+    EXPECT_EQ(dialog.ControlText(IDC_READ_FUSES), "Считать");
+    EXPECT_EQ(dialog.ControlText(IDC_WRITE_FUSES), "Записать");
+    for (const QPushButton* button : dialog.findChildren<QPushButton*>())
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+    QStringList labels;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
+    EXPECT_EQ(labels, QStringList({"Запрограммированное состояние бита - 0",
+                                   "Установленная галочка запишет бит как 0"}));
+}
+
+TEST_F(FuseDialogTest, TabGoesThroughTheButtonsThenTheBoxesColumnByColumnPassingSpien) {
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_EQ(QApplication::focusWidget(), dialog.Control(IDCANCEL));
+    const int order[] = {
+        IDC_READ_FUSES,      IDC_WRITE_FUSES,     FuseBoxId("EESV"),   FuseBoxId("M103C"),
+        FuseBoxId("WDTON"),  FuseBoxId("BODEN"),  FuseBoxId("BLEV"),   FuseBoxId("OCDEN"),
+        FuseBoxId("JTAGEN"), FuseBoxId("CKOPT"),  FuseBoxId("BRST"),   FuseBoxId("SUT0"),
+        FuseBoxId("SUT1"),   FuseBoxId("CKSEL0"), FuseBoxId("CKSEL1"), FuseBoxId("CKSEL2"),
+        FuseBoxId("CKSEL3"), FuseBoxId("BSIZ0"),  FuseBoxId("BSIZ1"),  FuseBoxId("BLB01"),
+        FuseBoxId("BLB02"),  FuseBoxId("BLB11"),  FuseBoxId("BLB12"),  IDCANCEL,
+    };
+    for (int id : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Control(id)) << id;
+    }
+}
+
+TEST_F(FuseDialogTest, CloseEndsTheDialogWithoutARun) {
+    QTimer::singleShot(0, &dialog, [this] { Click(dialog, IDCANCEL); });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_TRUE(fakes.messageBox.asked.empty());
+}
+
+TEST_F(FuseDialogTest, ReadSetsTheBoxesFromThisRunsListingAndDeletesIt) {
+    // A listing an earlier run left behind would check BLEV if it were parsed.
+    WriteWholeFile("fuses.txt", " BLEV = 0\n");
+    bool oldListingGone = false;
+    ListOnEachRun(kListing);
+    const auto listing = fakes.processLauncher.onRun;
+    fakes.processLauncher.onRun = [&](const ProcessRequest& request) {
+        oldListingGone = !QFileInfo::exists("fuses.txt");
+        listing(request);
+    };
+
+    Click(dialog, IDC_READ_FUSES);
+
+    EXPECT_TRUE(oldListingGone);
+    ASSERT_EQ(fakes.processLauncher.requests.size(), 1u);
+    EXPECT_EQ(fakes.processLauncher.requests[0].commandLine, kReadLine);
+    EXPECT_EQ(fakes.processLauncher.requests[0].window, ProcessWindow::Hidden);
+    EXPECT_EQ(fakes.processLauncher.owners[0], &dialog) << "the console must not be blocked";
+    EXPECT_EQ(Checked(), kListingChecked);
+    EXPECT_FALSE(QFileInfo::exists("fuses.txt"));
+    EXPECT_TRUE(QFileInfo::exists("xxstdout.txt"));
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "restore", "end"}));
+    EXPECT_TRUE(BoxTexts().isEmpty());
+}
+
+TEST_F(FuseDialogTest, AFailedRunShowsItsLineInABoxOfTheDialogAndChangesNoBox) {
+    enum class Action { Read, Write };
+    struct Case {
+        const char* what;
+        Action action;
+        std::optional<std::uint32_t> exitCode;  // none: the programmer cannot start
+        QString box;
+    };
+    const Case cases[] = {
+        {"read, no programmer", Action::Read, std::nullopt, "cannot find file"},
+        {"read, disconnected", Action::Read, 40, kDisconnected},
+        {"read, a code without a line", Action::Read, 20,
+         "ОШИБКА: программатор завершил работу с кодом 20."},
+        {"write, no programmer", Action::Write, std::nullopt, "cannot find file"},
+        {"write, not verified", Action::Write, 10,
+         "ВНИМАНИЕ: Память не была стерта или верификация не прошла."},
+        {"write, disconnected", Action::Write, 40, kDisconnected},
+    };
+    // Whatever the failed run left in the listing must not reach the boxes.
+    ListOnEachRun(" BLEV = 1\n SUT = 0\n");
+    for (const Case& c : cases) {
+        FuseDialog fuses(services, programmer);
+        fuses.Create();
+        Check(fuses, {"BLEV", "CKOPT"});
+        fakes.messageBox.shown.clear();
+        fakes.waitCursor.calls.clear();
+        if (c.exitCode) {
+            fakes.processLauncher.Exit(*c.exitCode);
+        } else {
+            fakes.processLauncher.FailToStart();
+        }
+        fakes.messageBox.AnswerYes();
+        QFile::remove("fuses.txt");
+
+        Click(fuses, c.action == Action::Read ? IDC_READ_FUSES : IDC_WRITE_FUSES);
+
+        EXPECT_EQ(BoxTexts(), QStringList({c.box})) << c.what;
+        ASSERT_EQ(fakes.messageBox.shown.size(), 1u) << c.what;
+        EXPECT_EQ(fakes.messageBox.shown[0].owner, &fuses) << c.what;
+        EXPECT_EQ(fakes.messageBox.shown[0].caption, QCoreApplication::applicationName());
+        EXPECT_EQ(Checked(fuses), QStringList({"BLEV", "CKOPT"})) << c.what;
+        EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"})) << c.what;
+        EXPECT_TRUE(fakes.processLauncher.outcomes.empty()) << c.what << ": one run only";
+    }
+}
+
+TEST_F(FuseDialogTest, AListingThatCannotBeOpenedIsReportedAndChangesNoBox) {
+    Check(dialog, {"EESV"});
+    Click(dialog, IDC_READ_FUSES);  // the run succeeds but leaves no listing
+
+    EXPECT_EQ(BoxTexts(), QStringList({"Файл fuses.txt со списком fuse-битов не открывается. "
+                                       "Флажки не изменены."}));
+    EXPECT_EQ(Checked(), QStringList({"EESV"}));
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "restore", "end"}));
+}
+
+TEST_F(FuseDialogTest, AShortLineAbandonsTheReadKeepingTheFileAndEveryBit) {
+    ListOnEachRun(" BLEV = 0\n SUT\n");
+    Click(dialog, IDC_READ_FUSES);
+
+    EXPECT_EQ(BoxTexts(), QStringList({"Недопустимый аргумент: строка 2 файла fuses.txt "
+                                       "кончается раньше значения SUT. Флажки не изменены."}));
+    EXPECT_EQ(ReadWholeFile("fuses.txt"), " BLEV = 0\n SUT\n");
+    EXPECT_TRUE(Checked().isEmpty());
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "restore", "end"}));
+
+    // The first line's BLEV was never taken: a listing that does not name BLEV keeps it clear.
+    ListOnEachRun(" SUT = 0\n");
+    Click(dialog, IDC_READ_FUSES);
+    EXPECT_EQ(Checked(), QStringList({"SUT0", "SUT1"}));
+}
+
+TEST_F(FuseDialogTest, AnOldListingThatCannotBeRemovedStopsTheReadBeforeItRuns) {
+    ASSERT_TRUE(QDir().mkpath("fuses.txt/kept"));
+    Click(dialog, IDC_READ_FUSES);
+
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_EQ(BoxTexts(), QStringList({"Старый файл fuses.txt не удаётся удалить, поэтому "
+                                       "fuse-биты не считаны."}));
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
+}
+
+TEST_F(FuseDialogTest, WriteAsksFirstThenWritesWhatTheBoxesMean) {
+    Check(dialog, {"BSIZ1", "BLB01"});
+    // SPIEN is no field: even a checked SPIEN box stays off the line.
+    dialog.ControlAs<QCheckBox>(FuseBoxId("SPIEN"))->setChecked(true);
+    fakes.messageBox.AnswerYes();
+
+    Click(dialog, IDC_WRITE_FUSES);
+
+    ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.asked[0].text, kEraseQuestion);
+    EXPECT_EQ(fakes.messageBox.asked[0].owner, &dialog);
+    EXPECT_EQ(fakes.messageBox.asked[0].caption, QCoreApplication::applicationName());
+    ASSERT_EQ(fakes.processLauncher.requests.size(), 1u);
+    EXPECT_EQ(fakes.processLauncher.requests[0].commandLine,
+              "avreal32.exe +mega128 -ab -o6000 -e -w -v -! -p1 -fblev=1,eesv=1,wdton=1,boden=1,"
+              "m103c=1,ocden=1,jtagen=1,ckopt=1,brst=1,sut=3,blb0=2,blb1=3,bsiz=1,cksel=f");
+    EXPECT_EQ(fakes.processLauncher.requests[0].window, ProcessWindow::Shown);
+    EXPECT_EQ(fakes.processLauncher.owners[0], &dialog);
+    EXPECT_EQ(Checked(), QStringList({"BLB01", "BSIZ1", "SPIEN"}));
+    EXPECT_TRUE(QFileInfo::exists("xxstdout.txt"));
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
+    EXPECT_TRUE(BoxTexts().isEmpty()) << "a write that succeeded says nothing";
+}
+
+TEST_F(FuseDialogTest, WriteAnsweredNoRunsNothing) {
+    Check(dialog, {"EESV"});
+    Click(dialog, IDC_WRITE_FUSES);  // no answer queued: the default, "Нет"
+
+    EXPECT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_FALSE(QFileInfo::exists("xxstdout.txt"));
+    EXPECT_TRUE(fakes.waitCursor.calls.isEmpty());
+    EXPECT_EQ(Checked(), QStringList({"EESV"}));
+}
+
+}  // namespace
