@@ -1,33 +1,16 @@
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
-#include <cerrno>
 #include <csignal>
 
 #include "ProbeProgrammer.h"
 #include "ScratchDir.h"
 
 namespace {
-
-// True once the process is gone: reaped by its parent, or by this test, which adopts the
-// orphans of its children.
-bool EndsWithin(pid_t pid, int milliseconds) {
-    const QDeadlineTimer deadline(milliseconds);
-    while (!deadline.hasExpired()) {
-        int status = 0;
-        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
-        if (reaped == pid) return true;
-        if (reaped < 0 && errno == ECHILD && ::kill(pid, 0) != 0 && errno == ESRCH) return true;
-        QThread::msleep(10);
-    }
-    return false;
-}
 
 // A qor-like runner in a process of its own, running a programmer that hangs.
 class QorEnding : public ::testing::Test {
@@ -51,9 +34,9 @@ protected:
     }
 
     void TearDown() override {
-        if (m_programmer > 0 && !EndsWithin(m_programmer, 0)) {
+        if (m_programmer > 0 && !ProcessEndsWithin(m_programmer, 0)) {
             ::kill(m_programmer, SIGKILL);
-            EndsWithin(m_programmer, 5000);
+            ProcessEndsWithin(m_programmer, 5000);
         }
     }
 
@@ -71,7 +54,7 @@ TEST_P(QorEndingBySignal, EndsTheProgrammerAndQuitsCleanly) {
     EXPECT_EQ(m_qor.exitCode(), 0);
     EXPECT_EQ(QString::fromUtf8(m_qor.readAllStandardOutput()).trimmed(),
               "ОШИБКА: работа программатора прервана.");
-    EXPECT_TRUE(EndsWithin(m_programmer, 5000));
+    EXPECT_TRUE(ProcessEndsWithin(m_programmer, 5000));
 }
 
 INSTANTIATE_TEST_SUITE_P(TermAndInt, QorEndingBySignal, ::testing::Values(SIGTERM, SIGINT));
@@ -81,7 +64,7 @@ TEST_F(QorEnding, KilledQorTakesTheProgrammerWithIt) {
     ASSERT_EQ(::kill(static_cast<pid_t>(m_qor.processId()), SIGKILL), 0);
     ASSERT_TRUE(m_qor.waitForFinished(20000));
     EXPECT_EQ(m_qor.exitStatus(), QProcess::CrashExit);
-    EXPECT_TRUE(EndsWithin(m_programmer, 5000));
+    EXPECT_TRUE(ProcessEndsWithin(m_programmer, 5000));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <QApplication>
 #include <QDir>
@@ -360,6 +361,32 @@ TEST_F(QtProcessLauncherTest, FloodOfOutputStaysBoundedAndAbortEndsIt) {
         EXPECT_LE(held, bound) << c.flood;
         EXPECT_LE(longestLine, OutputTail::kMaxLineLength + 2) << c.flood;
     }
+}
+
+// An abort reaches what the programmer started as well (a programmer that drives another tool).
+TEST_F(QtProcessLauncherTest, AbortEndsWhatTheProgrammerStartedToo) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const QString programmer = m_scratch.File("avreal32.exe");
+    WriteWholeFile(programmer, "#!/bin/sh\nsleep 60 &\necho $! > started.pid\nwait\n");
+    ASSERT_TRUE(QFile::setPermissions(programmer, QFile::ReadOwner | QFile::ExeOwner));
+    pid_t started = 0;
+    PollDuringRun([&] {
+        ProgrammerConsole* console = OpenConsole();
+        QFile pid(m_scratch.File("started.pid"));
+        if (!console || !pid.open(QIODevice::ReadOnly)) return false;
+        started = pid.readAll().trimmed().toInt();
+        if (started <= 0) return false;
+        QTest::mouseClick(console->AbortButton(), Qt::LeftButton);
+        return true;
+    });
+
+    const ProcessOutcome outcome =
+        RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown);
+    EXPECT_EQ(outcome.end, ProcessEnd::Aborted);
+    ASSERT_GT(started, 0);
+    const bool ended = ProcessEndsWithin(started, 5000);
+    if (!ended) ::kill(started, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace
