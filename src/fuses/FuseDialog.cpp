@@ -30,7 +30,7 @@ const BindingTable<FuseDialog>& FuseDialogBindings() {
 // What the dialog's box says about a run that failed; nothing for one that succeeded.
 std::optional<QString> FailedRunText(const ProcessOutcome& outcome) {
     if (!outcome.started) return QString::fromLatin1(kCannotFindFileText);
-    return ExitCodeLine(outcome.exitCode);
+    return RunOutcomeLine(outcome);
 }
 
 // The interpreter appends, so a listing left by an earlier run would be parsed before this

@@ -101,9 +101,20 @@ struct ProcessRequest {
     ProcessWindow window = ProcessWindow::Shown;
 };
 
+// How a run that started came to its end.
+enum class ProcessEnd {
+    Exited,     // the programmer ended by itself: exitCode is its own
+    Aborted,    // the launcher ended it: the console's abort, or qor ending
+    Signalled,  // a signal from elsewhere ended it
+};
+
 struct ProcessOutcome {
     bool started = false;  // false: nothing ran, there is no exit code
+    // Aborted and signalled runs give 128 + the signal number, so they never pass as success;
+    // `end` tells them apart from a programmer that returned that code itself.
     std::uint32_t exitCode = 0;
+    ProcessEnd end = ProcessEnd::Exited;
+    int signal = 0;  // the signal that ended an aborted or signalled run
 };
 
 class ProcessLauncher {

@@ -25,15 +25,22 @@ void ReportExitCode(MessageSink& sink, std::uint32_t exitCode) {
     if (const auto line = ExitCodeLine(exitCode)) sink.AppendMessage(*line);
 }
 
-void ReportStartFailure(MessageSink& sink) {
-    sink.AppendMessage(QStringLiteral("ОШИБКА: не удалось запустить программатор."));
+std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome) {
+    if (!outcome.started) return QStringLiteral("ОШИБКА: не удалось запустить программатор.");
+    switch (outcome.end) {
+        case ProcessEnd::Aborted:
+            return QStringLiteral("ОШИБКА: работа программатора прервана.");
+        case ProcessEnd::Signalled:
+            return QStringLiteral("ОШИБКА: программатор завершился аварийно (сигнал %1).")
+                .arg(outcome.signal);
+        case ProcessEnd::Exited:
+            break;
+    }
+    return ExitCodeLine(outcome.exitCode);
 }
 
 bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome) {
-    if (!outcome.started) {
-        ReportStartFailure(sink);
-        return false;
-    }
-    ReportExitCode(sink, outcome.exitCode);
-    return outcome.exitCode == 0;
+    const std::optional<QString> line = RunOutcomeLine(outcome);
+    if (line) sink.AppendMessage(*line);
+    return !line;
 }

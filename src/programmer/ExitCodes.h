@@ -15,8 +15,9 @@ std::optional<QString> ExitCodeLine(std::uint32_t exitCode);
 // Appends the line for a non-zero exit code; appends nothing for 0.
 void ReportExitCode(MessageSink& sink, std::uint32_t exitCode);
 
-// Appends the line for a programmer that could not be started.
-void ReportStartFailure(MessageSink& sink);
+// The line that tells the user why a run failed: it could not start, it was aborted, a signal
+// ended it, or its exit code is not 0. Nothing for a run that succeeded.
+std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome);
 
-// Reports a failed run (not started, or a non-zero exit code); true when the run succeeded.
+// Appends the line of a failed run; true when the run succeeded.
 bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome);

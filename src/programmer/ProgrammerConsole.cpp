@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "programmer/OutputTail.h"
+
 ProgrammerConsole::ProgrammerConsole(QWidget* owner, const QString& commandLine)
     : QWidget(owner, Qt::Window),
       m_output(new QPlainTextEdit(this)),
@@ -16,6 +18,8 @@ ProgrammerConsole::ProgrammerConsole(QWidget* owner, const QString& commandLine)
     m_output->setReadOnly(true);
     m_output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // The oldest lines go, so a programmer that prints without end keeps qor's memory bounded.
+    m_output->setMaximumBlockCount(OutputTail::kMaxLines);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -31,6 +35,7 @@ ProgrammerConsole::ProgrammerConsole(QWidget* owner, const QString& commandLine)
 }
 
 void ProgrammerConsole::AppendOutput(const QString& text) {
+    if (text.isEmpty()) return;
     // insertPlainText keeps partial lines together; stay at the end so new output shows.
     m_output->moveCursor(QTextCursor::End);
     m_output->insertPlainText(text);

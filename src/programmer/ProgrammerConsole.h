@@ -12,6 +12,7 @@ class ProgrammerConsole : public QWidget {
 public:
     ProgrammerConsole(QWidget* owner, const QString& commandLine);
 
+    // Callers hand over output in batches (see OutputTail): each call lays the text out anew.
     void AppendOutput(const QString& text);
     QPushButton* AbortButton() const { return m_abort; }
 

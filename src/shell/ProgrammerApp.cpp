@@ -7,6 +7,7 @@
 #include "MainDialog.h"
 #include "platform/QtServices.h"
 #include "platform/ResourceBitmaps.h"
+#include "platform/TerminationSignals.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/Resources.h"
 
@@ -29,6 +30,10 @@ int ProgrammerApp::InitInstance() {
     QtOsVersion osVersion;
     QtProcessLauncher processLauncher;
     QtHelpViewer helpViewer;
+    // SIGTERM and SIGINT end qor cleanly, and a running programmer with it.
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received,
+                     [&processLauncher] { processLauncher.QuitApplication(); });
     Services services{messageBox, fileDialog, waitCursor,      clock,     sleep,
                       profile,    osVersion,  processLauncher, helpViewer};
 

@@ -50,6 +50,31 @@ TEST(ExitCodes, RunOutcomeReportsFailuresAndKeepsEarlierLines) {
                      "ВНИМАНИЕ: Память не была стерта или верификация не прошла."}));
 }
 
+// A run that did not end by itself gets a line of its own, also when its code is one a
+// programmer could return: 137 is SIGKILL's code and a plain exit code alike.
+TEST(ExitCodes, EachWayARunEndsHasItsLine) {
+    const struct {
+        ProcessOutcome outcome;
+        std::optional<QString> line;
+    } cases[] = {
+        {{true, 0}, std::nullopt},
+        {{false, 0}, "ОШИБКА: не удалось запустить программатор."},
+        {{true, 40}, "ОШИБКА: Невозможно подключиться к программатору/контроллеру."},
+        {{true, 137}, "ОШИБКА: программатор завершил работу с кодом 137."},
+        {{true, 137, ProcessEnd::Aborted, 9}, "ОШИБКА: работа программатора прервана."},
+        {{true, 139, ProcessEnd::Signalled, 11},
+         "ОШИБКА: программатор завершился аварийно (сигнал 11)."},
+        {{true, 143, ProcessEnd::Signalled, 15},
+         "ОШИБКА: программатор завершился аварийно (сигнал 15)."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RunOutcomeLine(c.outcome), c.line) << c.outcome.exitCode;
+        RecordingSink sink;
+        EXPECT_EQ(ReportRunOutcome(sink, c.outcome), !c.line) << c.outcome.exitCode;
+        EXPECT_EQ(sink.lines, c.line ? QStringList{*c.line} : QStringList{});
+    }
+}
+
 TEST(PathCheck, RefusesOnlyAPathHoldingADoubleQuote) {
     EXPECT_EQ(UnpassablePathMessage({"/home/ivan/мои файлы/$(rm -rf ~);`x`*\\.hex", ""}),
               std::nullopt);

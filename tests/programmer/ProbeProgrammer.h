@@ -1,13 +1,20 @@
 #pragma once
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QThread>
+#include <cerrno>
+#include <csignal>
 #include <optional>
 
-// Test-side access to the probe programmer: where it is, how to place copies of it, and what
-// it recorded about its start.
+// Test-side access to the probe programmer: where it is, how to place copies of it, what it
+// recorded about its start, and whether it is gone.
 
 inline QString ProbeProgrammerPath() { return QStringLiteral(QOR_PROBE_PROGRAMMER); }
 
@@ -57,3 +64,17 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+// True once the process is gone: reaped by its parent, or by the test itself where it adopts
+// the orphans of its children (PR_SET_CHILD_SUBREAPER).
+inline bool ProcessEndsWithin(pid_t pid, int milliseconds) {
+    const QDeadlineTimer deadline(milliseconds);
+    do {
+        int status = 0;
+        const pid_t reaped = ::waitpid(pid, &status, WNOHANG);
+        if (reaped == pid) return true;
+        if (reaped < 0 && errno == ECHILD && ::kill(pid, 0) != 0 && errno == ESRCH) return true;
+        QThread::msleep(10);
+    } while (!deadline.hasExpired());
+    return false;
+}

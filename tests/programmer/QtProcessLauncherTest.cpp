@@ -1,17 +1,26 @@
 #include <gtest/gtest.h>
+#include <sys/prctl.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <csignal>
 #include <functional>
 
 #include "ProbeProgrammer.h"
 #include "ScratchDir.h"
+#include "programmer/ExitCodes.h"
+#include "programmer/OutputTail.h"
 #include "programmer/ProgrammerConsole.h"
 #include "programmer/ProgrammerRunner.h"
 #include "programmer/QtProcessLauncher.h"
@@ -125,12 +134,18 @@ TEST_F(QtProcessLauncherTest, OutcomeGivesTheExitCodeOrTellsThatNothingStarted) 
     } cases[] = {
         {"success", m_scratch.Path(), "QOR_PROBE_EXIT", "0", {true, 0}},
         {"warning", m_scratch.Path(), "QOR_PROBE_EXIT", "10", {true, 10}},
+        {"SIGKILL's code, returned", m_scratch.Path(), "QOR_PROBE_EXIT", "137", {true, 137}},
         {"largest code", m_scratch.Path(), "QOR_PROBE_EXIT", "255", {true, 255}},
         {"killed by a signal",
          m_scratch.Path(),
          "QOR_PROBE_SIGNAL",
          QByteArray::number(SIGTERM),
-         {true, 128 + SIGTERM}},
+         {true, 128 + SIGTERM, ProcessEnd::Signalled, SIGTERM}},
+        {"crashed",
+         m_scratch.Path(),
+         "QOR_PROBE_SIGNAL",
+         QByteArray::number(SIGSEGV),
+         {true, 128 + SIGSEGV, ProcessEnd::Signalled, SIGSEGV}},
         {"missing", m_scratch.File("nothing here"), "QOR_PROBE_EXIT", "0", {false, 0}},
         {"not executable", m_scratch.File("plain"), "QOR_PROBE_EXIT", "0", {false, 0}},
     };
@@ -139,7 +154,12 @@ TEST_F(QtProcessLauncherTest, OutcomeGivesTheExitCodeOrTellsThatNothingStarted) 
         const ProcessOutcome outcome = RunDirect(c.dir, OptionText::UpdateBootLock, {});
         EXPECT_EQ(outcome.started, c.expected.started) << c.what;
         EXPECT_EQ(outcome.exitCode, c.expected.exitCode) << c.what;
+        EXPECT_EQ(outcome.end, c.expected.end) << c.what;
+        EXPECT_EQ(outcome.signal, c.expected.signal) << c.what;
     }
+    const ScopedEnv crash("QOR_PROBE_SIGNAL", QByteArray::number(SIGSEGV));
+    EXPECT_EQ(RunOutcomeLine(RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {})),
+              "ОШИБКА: программатор завершился аварийно (сигнал 11).");
 }
 
 TEST_F(QtProcessLauncherTest, ConsoleShowsOutputLiveAndItsAbortEndsTheRunAsFailed) {
@@ -165,6 +185,8 @@ TEST_F(QtProcessLauncherTest, ConsoleShowsOutputLiveAndItsAbortEndsTheRunAsFaile
         RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown);
     EXPECT_TRUE(outcome.started);
     EXPECT_NE(outcome.exitCode, 0u);
+    EXPECT_EQ(outcome.end, ProcessEnd::Aborted);
+    EXPECT_EQ(RunOutcomeLine(outcome), "ОШИБКА: работа программатора прервана.");
     EXPECT_EQ(title, line);
     EXPECT_TRUE(visible);
     EXPECT_EQ(OpenConsole(), nullptr) << "the console closes when the programmer ends";
@@ -218,6 +240,153 @@ TEST_F(QtProcessLauncherTest, OwnerTakesNoInputAndNoSecondRunStartsMeanwhile) {
 
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(clicks.count(), 1) << "input works again once the run has ended";
+}
+
+// What a user does to a window: a drop from a file manager and a word typed through an input
+// method. Both reach a field of the main window only while no programmer runs.
+void DropAndCompose(QLineEdit* field) {
+    QMimeData dropped;
+    dropped.setText("/home/ivan/другая.hex");
+    const QPoint at = field->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &move);
+    QDropEvent drop(at, Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    QInputMethodEvent composed;
+    composed.setCommitString("-ввод");
+    QApplication::sendEvent(field, &composed);
+}
+
+TEST_F(QtProcessLauncherTest, DropsAndInputMethodsDoNotReachTheOwnerDuringARun) {
+    ASSERT_TRUE(CopyProbeTo(m_scratch.File("avreal32.exe")));
+    QWidget owner;
+    auto* field = new QLineEdit("/home/ivan/prog.hex", &owner);
+    owner.show();
+    QString duringRun;
+    PollDuringRun([&] {
+        ProgrammerConsole* console = OpenConsole();
+        if (!console) return false;
+        DropAndCompose(field);
+        duringRun = field->text();
+        QTest::mouseClick(console->AbortButton(), Qt::LeftButton);
+        return true;
+    });
+
+    const ScopedEnv hang("QOR_PROBE_SLEEP", "60");
+    EXPECT_TRUE(
+        RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown).started);
+    EXPECT_EQ(duringRun, "/home/ivan/prog.hex");
+
+    DropAndCompose(field);
+    EXPECT_NE(field->text(), "/home/ivan/prog.hex") << "the same input works after the run";
+}
+
+// The output's context menu is a window of its own; it belongs to the console all the same, so
+// a click closes it and the abort button still answers.
+TEST_F(QtProcessLauncherTest, ConsoleContextMenuWorksAndAbortAnswersAfterIt) {
+    ASSERT_TRUE(CopyProbeTo(m_scratch.File("avreal32.exe")));
+    QWidget owner;
+    owner.show();
+    bool menuOpened = false;
+    bool menuClosed = false;
+    PollDuringRun([&] {
+        ProgrammerConsole* console = OpenConsole();
+        if (!console || !console->isVisible()) return false;
+        QWindow* window = console->windowHandle();
+        const auto* output = console->findChild<QPlainTextEdit*>();
+        const auto at = [window](const QWidget* widget) {
+            return window->mapFromGlobal(widget->mapToGlobal(widget->rect().center()));
+        };
+        QTest::mouseClick(window, Qt::RightButton, {}, at(output->viewport()));
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        menuOpened = menu != nullptr;
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(console->AbortButton()));
+        menuClosed = QApplication::activePopupWidget() == nullptr;
+        QTest::mouseClick(window, Qt::LeftButton, {}, at(console->AbortButton()));
+        return true;
+    });
+
+    const ScopedEnv hang("QOR_PROBE_SLEEP", "60");
+    const ProcessOutcome outcome =
+        ProgrammerRunner(m_launcher, &owner)
+            .Run(DirectCommand(m_scratch.Path(), "avreal32.exe", OptionText::UpdateBootLock, true),
+                 ProcessWindow::Shown);
+    EXPECT_TRUE(menuOpened);
+    EXPECT_TRUE(menuClosed);
+    EXPECT_EQ(outcome.end, ProcessEnd::Aborted);
+}
+
+// A programmer that prints without end: the console holds a bounded tail of it, and the abort
+// button ends the run. What a hidden console gathers before it shows is bounded the same way.
+TEST_F(QtProcessLauncherTest, FloodOfOutputStaysBoundedAndAbortEndsIt) {
+    ASSERT_TRUE(CopyProbeTo(m_scratch.File("avreal32.exe")));
+    const qsizetype bound = OutputTail::kMaxLines * (OutputTail::kMaxLineLength + 2);
+    const struct {
+        const char* flood;
+        ProcessWindow window;
+    } cases[] = {
+        {"lines", ProcessWindow::Shown},
+        {"lines", ProcessWindow::Hidden},
+        {"long", ProcessWindow::Shown},
+    };
+    // Seen once the flood has gone far past what the console holds.
+    const auto farEnough = [](const QString& flood, const QTextDocument* document) {
+        if (flood == "long") return document->toPlainText().contains("\nEND");
+        const QString first = document->begin().text();
+        return first.section(' ', -1).toLongLong() >= 10 * OutputTail::kMaxLines;
+    };
+    for (const auto& c : cases) {
+        const ScopedEnv flood("QOR_PROBE_FLOOD", c.flood);
+        const ScopedEnv hang("QOR_PROBE_SLEEP", "60");
+        qsizetype held = 0;
+        qsizetype longestLine = 0;
+        PollDuringRun([&] {
+            ProgrammerConsole* console = OpenConsole();
+            if (!console || !console->isVisible()) return false;
+            const QTextDocument* document = console->findChild<QPlainTextEdit*>()->document();
+            held = std::max<qsizetype>(held, document->characterCount());
+            if (held <= bound && !farEnough(c.flood, document)) return false;
+            for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+                longestLine = std::max<qsizetype>(longestLine, block.length());
+            QTest::mouseClick(console->AbortButton(), Qt::LeftButton);
+            return true;
+        });
+
+        const ProcessOutcome outcome =
+            RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, c.window);
+        EXPECT_EQ(outcome.end, ProcessEnd::Aborted) << c.flood;
+        EXPECT_GT(held, 0) << c.flood;
+        EXPECT_LE(held, bound) << c.flood;
+        EXPECT_LE(longestLine, OutputTail::kMaxLineLength + 2) << c.flood;
+    }
+}
+
+// An abort reaches what the programmer started as well (a programmer that drives another tool).
+TEST_F(QtProcessLauncherTest, AbortEndsWhatTheProgrammerStartedToo) {
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    const QString programmer = m_scratch.File("avreal32.exe");
+    WriteWholeFile(programmer, "#!/bin/sh\nsleep 60 &\necho $! > started.pid\nwait\n");
+    ASSERT_TRUE(QFile::setPermissions(programmer, QFile::ReadOwner | QFile::ExeOwner));
+    pid_t started = 0;
+    PollDuringRun([&] {
+        ProgrammerConsole* console = OpenConsole();
+        QFile pid(m_scratch.File("started.pid"));
+        if (!console || !pid.open(QIODevice::ReadOnly)) return false;
+        started = pid.readAll().trimmed().toInt();
+        if (started <= 0) return false;
+        QTest::mouseClick(console->AbortButton(), Qt::LeftButton);
+        return true;
+    });
+
+    const ProcessOutcome outcome =
+        RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown);
+    EXPECT_EQ(outcome.end, ProcessEnd::Aborted);
+    ASSERT_GT(started, 0);
+    const bool ended = ProcessEndsWithin(started, 5000);
+    if (!ended) ::kill(started, SIGKILL);
+    EXPECT_TRUE(ended);
 }
 
 }  // namespace
