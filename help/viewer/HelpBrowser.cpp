@@ -1,0 +1,46 @@
+#include "HelpBrowser.h"
+
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include "ErrorPage.h"
+#include "HelpLocation.h"
+
+HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
+    // Only pages of the help file are followed; the browser never leaves it.
+    setOpenLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, &HelpBrowser::FollowLink);
+}
+
+void HelpBrowser::SetArchive(std::optional<ChmArchive> archive, const QString& fileName) {
+    m_archive = std::move(archive);
+    m_fileName = fileName;
+    clearHistory();
+}
+
+void HelpBrowser::FollowLink(const QUrl& link) {
+    const QUrl target = source().resolved(link);
+    if (target.scheme() != kChmScheme) return;
+    if (target.matches(source(), QUrl::RemoveFragment)) {
+        scrollToAnchor(target.fragment());
+        return;
+    }
+    setSource(target);
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    const QUrl url = name.isRelative() ? source().resolved(name) : name;
+    if (url.scheme() != kChmScheme || !m_archive) {
+        if (type == QTextDocument::HtmlResource) return MissingTopicPage(m_fileName, name.path());
+        return {};
+    }
+    const std::optional<QByteArray> data = m_archive->Read(url.path());
+    if (type == QTextDocument::HtmlResource) {
+        if (!data) return MissingTopicPage(m_fileName, url.path().mid(1));
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(*data);
+        return decoder.isValid() ? QString(decoder.decode(*data)) : QString::fromUtf8(*data);
+    }
+    if (!data) return {};
+    if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(*data);
+    return *data;
+}
