@@ -1,10 +1,15 @@
 #include "HelpBrowser.h"
 
+#include <QImage>
 #include <QStringDecoder>
 #include <QTextDocument>
 
 #include "ErrorPage.h"
 #include "HelpLocation.h"
+
+namespace {
+constexpr int kMinScaledWidth = 320;  // narrower than this, a picture of a window is unreadable
+}  // namespace
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     // Only pages of the help file are followed; the browser never leaves it.
@@ -42,5 +47,12 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     }
     if (!data) return {};
     if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(*data);
-    return *data;
+    if (type != QTextDocument::ImageResource) return *data;
+    // Pictures of whole windows are wider than the page beside the contents; a reader should
+    // see them whole without scrolling sideways.
+    QImage image = QImage::fromData(*data);
+    const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 24;
+    if (!image.isNull() && room >= kMinScaledWidth && image.width() > room)
+        image = image.scaledToWidth(room, Qt::SmoothTransformation);
+    return image;
 }

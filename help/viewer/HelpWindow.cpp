@@ -1,7 +1,6 @@
 #include "HelpWindow.h"
 
 #include <QFileInfo>
-#include <QHeaderView>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -43,8 +42,6 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
 
     m_contents->setHeaderLabel(QStringLiteral("Содержание"));
-    m_contents->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    m_contents->header()->setStretchLastSection(false);
     connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QUrl url = item->data(0, kUrlRole).toUrl();
         if (url.isValid() && !url.matches(m_browser->source(), QUrl::None))
@@ -61,9 +58,9 @@ HelpWindow::HelpWindow(QWidget* parent)
     splitter->addWidget(m_contents);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({260, 640});
+    splitter->setSizes({280, 960});
     setCentralWidget(splitter);
-    resize(1000, 700);
+    resize(1240, 720);
 }
 
 void HelpWindow::Open(const QString& location) {
@@ -100,6 +97,7 @@ void HelpWindow::FillContents(const std::vector<ContentsEntry>& entries, QTreeWi
     for (const ContentsEntry& entry : entries) {
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_contents);
         item->setText(0, entry.name.isEmpty() ? entry.local : entry.name);
+        item->setToolTip(0, item->text(0));
         if (!entry.local.isEmpty()) item->setData(0, kUrlRole, ChmUrl(entry.local));
         FillContents(entry.children, item);
     }

@@ -76,8 +76,8 @@ TEST(HelpViewerTest, ShowsThePicturesOfAPage) {
     const QStringList images = Images(*window.Browser()->document());
     ASSERT_FALSE(images.isEmpty());
     for (const QString& name : images) {
-        const QVariant data = window.Browser()->loadResource(QTextDocument::ImageResource, name);
-        const QImage image = QImage::fromData(data.toByteArray());
+        const QImage image =
+            window.Browser()->loadResource(QTextDocument::ImageResource, name).value<QImage>();
         EXPECT_FALSE(image.isNull()) << name.toStdString();
         EXPECT_GT(image.width(), 100) << name.toStdString();
     }
