@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
+#include "ScratchDir.h"
 #include "platform/QtServices.h"
 
 TEST(QtServicesTest, DialogFiltersBecomeQtFilters) {
@@ -27,4 +31,19 @@ TEST(QtServicesTest, ProfileKeepsValuesBySectionAndReadsMissingOnesAsTheDefault)
 
 TEST(QtServicesTest, ThisPlatformIsOfTheNtClass) {
     EXPECT_EQ(QtOsVersion().PlatformId(), std::optional<unsigned>(VER_PLATFORM_WIN32_NT));
+}
+
+TEST(QtServicesTest, HelpViewerIsTheProgramBesideThisOneStartedOnItsOwn) {
+    ScratchDir scratch;
+    const QString record = scratch.File("shown.txt");
+    qputenv("QOR_HELP_PROBE_OUT", QFile::encodeName(record));
+    const QString location = QStringLiteral("/папка с пробелом/qor.chm::qoravrprog.html");
+
+    QtHelpViewer viewer;
+    ASSERT_TRUE(viewer.ShowTopic(location));
+    // Detached: the call returns at once and the viewer reports when it gets round to it.
+    for (QDeadlineTimer deadline(10000); !QFile::exists(record) && !deadline.hasExpired();)
+        QThread::msleep(20);
+    EXPECT_EQ(ReadWholeFile(record), location.toUtf8() + '\n');
+    qunsetenv("QOR_HELP_PROBE_OUT");
 }
