@@ -1,13 +1,17 @@
+#include <chm_lib.h>
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QDir>
 #include <QImage>
+#include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <cstring>
 
+#include "ChmArchive.h"
 #include "ContentsSitemap.h"
 #include "HelpBrowser.h"
 #include "HelpLocation.h"
@@ -128,6 +132,51 @@ TEST(HelpViewerTest, AFileOrTopicThatCannotBeShownGivesAPageNamingTheFile) {
         }
         EXPECT_TRUE(text.contains(u'"' + c.file + u'"')) << text.toStdString();
     }
+}
+
+// Where the decompressor's tables lie in the file: its control data and reset table.
+std::pair<qsizetype, qsizetype> DecompressorTables(const QString& path, qsizetype fileSize) {
+    chmFile* file = chm_open(QFile::encodeName(path).constData());
+    if (!file) return {0, 0};
+    qsizetype first = fileSize, last = 0;
+    for (const char* name :
+         {"::DataSpace/Storage/MSCompressed/ControlData",
+          "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/"
+          "InstanceData/ResetTable"}) {
+        chmUnitInfo unit{};
+        if (chm_resolve_object(file, name, &unit) != CHM_RESOLVE_SUCCESS) continue;
+        first = std::min(first, qsizetype(unit.start));
+        last = std::max(last, qsizetype(unit.start + unit.length));
+    }
+    chm_close(file);
+    // Unit starts count from the content section, whose offset the file header holds.
+    const QByteArray header = ReadWholeFile(path).mid(0x58, 8);
+    quint64 contentOffset = 0;
+    std::memcpy(&contentOffset, header.constData(), sizeof contentOffset);
+    return {qsizetype(contentOffset) + first, qsizetype(contentOffset) + last};
+}
+
+TEST(HelpViewerTest, AFileWithDamagedTablesNeverBringsTheReaderDown) {
+    // chmlib corrupts its heap on about one in ten of these; the archive is read in a child
+    // process, so each one gives an archive or none, and this process lives on.
+    const QByteArray whole = ReadWholeFile(kChm);
+    const auto [first, last] = DecompressorTables(kChm, whole.size());
+    ASSERT_GT(last, first);
+    ScratchDir scratch;
+    const QString damaged = scratch.File(QStringLiteral("damaged.chm"));
+    QRandomGenerator random(14);
+    for (int variant = 0; variant < 100; ++variant) {
+        QByteArray bytes = whole;
+        for (int changes = 1 + random.bounded(8); changes > 0; --changes)
+            bytes[random.bounded(first, last)] = char(random.bounded(256));
+        WriteWholeFile(damaged, bytes);
+        if (const std::optional<ChmArchive> archive = ChmArchive::Open(damaged))
+            for (const QString& file : archive->Files()) archive->Read(file);
+    }
+    // The intact file still reads whole after all that.
+    const std::optional<ChmArchive> intact = ChmArchive::Open(kChm);
+    ASSERT_TRUE(intact);
+    EXPECT_TRUE(intact->Contains(QStringLiteral("/qoravrprog.html")));
 }
 
 TEST(HelpViewerTest, ReadsANestedContentsFileAndSkipsWhatIsNoEntry) {
