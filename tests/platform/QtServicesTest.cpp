@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <functional>
 
+#include "ScratchDir.h"
 #include "platform/QtServices.h"
 
 TEST(QtServicesTest, DialogFiltersBecomeQtFilters) {
@@ -62,4 +67,19 @@ TEST(QtServicesTest, AQuestionIsAnsweredYesOnlyByItsYesButton) {
     EXPECT_FALSE(ask([&](QMessageBox& box) { button(box, "Нет")->click(); }));
     EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Return); }));
     EXPECT_FALSE(ask([](QMessageBox& box) { QTest::keyClick(&box, Qt::Key_Escape); }));
+}
+
+TEST(QtServicesTest, HelpViewerIsTheProgramBesideThisOneStartedOnItsOwn) {
+    ScratchDir scratch;
+    const QString record = scratch.File("shown.txt");
+    qputenv("QOR_HELP_PROBE_OUT", QFile::encodeName(record));
+    const QString location = QStringLiteral("/папка с пробелом/qor.chm::qoravrprog.html");
+
+    QtHelpViewer viewer;
+    ASSERT_TRUE(viewer.ShowTopic(location));
+    // Detached: the call returns at once and the viewer reports when it gets round to it.
+    for (QDeadlineTimer deadline(10000); !QFile::exists(record) && !deadline.hasExpired();)
+        QThread::msleep(20);
+    EXPECT_EQ(ReadWholeFile(record), location.toUtf8() + '\n');
+    qunsetenv("QOR_HELP_PROBE_OUT");
 }

@@ -213,8 +213,11 @@ TEST_F(MainDialogTest, HelpOpensTheTopicInTheStartDirectoryOrSaysWhyNot) {
     const QString startDir = QDir::currentPath();
     QDir::setCurrent(QDir::tempPath());  // a file dialog may move the current directory
 
+    // Each press opens the topic anew; nothing is kept of the viewer started before.
     dialog.ExecuteCommand(IDC_HELP_BUTTON);
-    EXPECT_EQ(fakes.helpViewer.shown, QStringList({startDir + "/qor.chm::qoravrprog.html"}));
+    QTest::mouseClick(dialog.Control(IDC_HELP_BUTTON), Qt::LeftButton);
+    const QString topic = startDir + "/qor.chm::qoravrprog.html";
+    EXPECT_EQ(fakes.helpViewer.shown, QStringList({topic, topic}));
     EXPECT_TRUE(fakes.messageBox.shown.empty());
 
     fakes.helpViewer.available = false;
