@@ -1,9 +1,10 @@
 #include <QFileInfo>
 
-#include "firmware/ProgramImageCheck.h"
+#include "firmware/ImageFileCheck.h"
 #include "operations/DeviceRun.h"
 #include "operations/FileDialogs.h"
 #include "operations/FileIdentity.h"
+#include "operations/PreviousFileKeeper.h"
 #include "programmer/ExitCodes.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "shell/MainDialog.h"
@@ -34,6 +35,26 @@ constexpr UpdateStep kUpdateSteps[] = {
     {OptionText::UpdateWriteSettings, UpdateArgument::SettingsFile,
      "Настройки успешно запрограммированы. Обновление программы прибора успешно завершено.", false},
 };
+
+constexpr char kBlankSettingsQuestion[] =
+    "Память настроек прибора пуста (все байты FF). Если прошлое обновление не завершилось, "
+    "настройки остались только в его файле резервной копии. Продолжить обновление?";
+
+// The fuse run erases the chip, and the update's fuses leave EESAVE unprogrammed: from then on
+// the settings exist only in the backup. So everything the later runs write must be sound
+// before it, and a blank backup (what a retry after a failed update saves) is asked about.
+bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString& backup) {
+    if (const std::optional<QString> problem = CheckProgramImage(programFile)) {
+        dialog.AppendMessage(*problem);
+        return false;
+    }
+    const SavedSettings saved = CheckSavedSettings(backup);
+    if (saved.problem) {
+        dialog.AppendMessage(*saved.problem);
+        return false;
+    }
+    return !saved.blank || dialog.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion));
+}
 
 }  // namespace
 
@@ -67,7 +88,17 @@ void MainDialog::UpdateDevice() {
         UpdateData(false);
     }
     const QString settingsFile = m_settingsFile;
+    // An earlier backup under the chosen name is replaced only once the update goes on to
+    // erase the chip; a retry that stops at its question keeps the settings of the first try.
+    PreviousFileKeeper previousBackup(chosenPath);
+    if (!previousBackup.Ready()) {
+        ShowMessage(QStringLiteral("Прежний файл настроек \"%1\" не удалось сохранить перед "
+                                   "заменой. Обновление не начато, прибор не изменён.")
+                        .arg(chosenPath));
+        return;
+    }
 
+    bool chipErased = false;
     for (const UpdateStep& step : kUpdateSteps) {
         QString argument;
         switch (step.argument) {
@@ -83,15 +114,20 @@ void MainDialog::UpdateDevice() {
                 argument = settingsFile;
                 break;
         }
-        // The fuse run erases the chip: the program it leaves room for must be sound.
-        if (step.text == OptionText::UpdateFuses) {
-            if (const std::optional<QString> problem = CheckProgramImage(programFile)) {
-                AppendMessage(*problem);
-                return;
-            }
+        const bool erasing = step.text == OptionText::UpdateFuses;
+        if (erasing) {
+            if (!ReadyToErase(*this, programFile, chosenPath)) return;
+            previousBackup.Discard();
         }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
-        if (!ReportRunOutcome(*this, outcome)) return;
+        chipErased = chipErased || (erasing && outcome.started);
+        if (!ReportRunOutcome(*this, outcome)) {
+            if (chipErased)
+                AppendMessage(QStringLiteral("ВНИМАНИЕ: обновление не завершено, настройки прибора "
+                                             "сохранены только в файле \"%1\".")
+                                  .arg(chosenPath));
+            return;
+        }
 
         QString line = QString::fromUtf8(step.successLine);
         if (step.argument == UpdateArgument::ChosenSettingsFile)

@@ -126,8 +126,10 @@ TEST_P(UpdateFailureTest, AFailedRunStopsTheUpdateThere) {
 
     Update(settingsPath);
 
-    ASSERT_EQ(Messages().size(), failing + 1) << Messages().join('\n').toStdString();
-    EXPECT_EQ(Messages().back(), "ВНИМАНИЕ: Память не была стерта или верификация не прошла.");
+    // From the fuse run on, the line after the failure says where the settings are now.
+    ASSERT_EQ(Messages().size(), failing + (failing == 0 ? 1 : 2))
+        << Messages().join('\n').toStdString();
+    EXPECT_EQ(Messages()[failing], "ВНИМАНИЕ: Память не была стерта или верификация не прошла.");
     // The settings were saved by the first run; a later failure never takes them away.
     EXPECT_EQ(QFileInfo::exists(settingsPath), failing > 0);
     // A run after the failed one would have succeeded and said so: the line count shows none.
@@ -203,4 +205,28 @@ TEST_F(DeviceOperationsTest, AFailedProgramReadStillEnablesTheUpdate) {
     ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_TRUE(fakes.messageBox.shown[0].text.contains("не считана.hex"));
     EXPECT_TRUE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
+}
+
+TEST_F(DeviceOperationsTest, ARetryAfterAFailedUpdateAsksBeforeErasingAndKeepsTheFirstBackup) {
+    const auto settingsBefore = Eeprom();
+    controller.Avrsim({"fault", "exit", "10", "--skip", "2"});  // the flash run fails
+    Update(settingsPath);
+    ASSERT_EQ(Messages().last(),
+              "ВНИМАНИЕ: обновление не завершено, настройки прибора "
+              "сохранены только в файле \"" +
+                  settingsPath + "\".");
+    const QByteArray firstBackup = ReadWholeFile(settingsPath);
+    EXPECT_EQ(Memory(firstBackup, kMega128.eepromSize), settingsBefore);
+    const QByteArray flashAfterFailure = controller.DumpFlash();
+    const QString stateAfterFailure = controller.Avrsim({"status"});
+
+    // The natural next step: the same update again, saving over the same backup file.
+    fakes.messageBox.AnswerNo();
+    Update(settingsPath);
+
+    ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_TRUE(fakes.messageBox.asked[0].text.startsWith("Память настроек прибора пуста"));
+    EXPECT_EQ(ReadWholeFile(settingsPath), firstBackup) << "the only copy of the settings";
+    EXPECT_EQ(controller.DumpFlash(), flashAfterFailure);
+    EXPECT_EQ(controller.Avrsim({"status"}), stateAfterFailure);
 }

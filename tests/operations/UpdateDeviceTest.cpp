@@ -15,11 +15,27 @@ protected:
         WriteWholeFile(program, ":00000001FF\r\n");
         dialog.m_programFile = program;
         fakes.clock.step = 1;
+        fakes.processLauncher.onRun = [this](const ProcessRequest& r) { SaveSettingsOnRead(r); };
     }
+
+    // The fake launcher runs nothing: a settings read leaves what `savedSettings` says, by
+    // default what a controller with settings gives.
+    void SaveSettingsOnRead(const ProcessRequest& request) const {
+        const QString& line = request.commandLine;
+        const qsizetype at = line.indexOf(" -r ") < 0 ? -1 : line.indexOf("-d\"");
+        if (at >= 0) WriteWholeFile(line.mid(at + 3).chopped(1), savedSettings);
+    }
+
+    QString BackupWarning() const {
+        return "ВНИМАНИЕ: обновление не завершено, настройки прибора сохранены только в файле \"" +
+               settings + "\".";
+    }
+
+    QByteArray savedSettings = ":0400000001020304F2\r\n:00000001FF\r\n";
 
     QString Exe() const { return '"' + dialog.Programmer().Directory() + "/avreal32.exe\""; }
 
-    const QString settings = "/backup/unit 7.eep";
+    const QString settings = scratch.File("unit 7.eep");
     const QString program = scratch.File("new program.hex");
 };
 
@@ -87,8 +103,12 @@ TEST_P(UpdateStopsTest, TheFirstFailedRunEndsTheUpdateWithItsLine) {
     dialog.UpdateDevice();
 
     EXPECT_EQ(fakes.processLauncher.requests.size(), static_cast<size_t>(failing + 1));
-    ASSERT_EQ(Messages().size(), failing + 1);
-    EXPECT_EQ(Messages().back(), "ОШИБКА: Невозможно подключиться к программатору/контроллеру.");
+    // From the fuse run on the chip may be erased: the settings are then only in the backup.
+    const QStringList stopLines =
+        failing == 0 ? QStringList{"ОШИБКА: Невозможно подключиться к программатору/контроллеру."}
+                     : QStringList{"ОШИБКА: Невозможно подключиться к программатору/контроллеру.",
+                                   BackupWarning()};
+    EXPECT_EQ(Messages().mid(failing), stopLines);
     EXPECT_EQ(dialog.m_settingsFile, settings);
     EXPECT_EQ(fakes.sleep.pauses.size(), static_cast<size_t>(std::min(failing, 3)));
 }
@@ -102,7 +122,7 @@ TEST_F(UpdateDeviceTest, CodesWithoutALineOfTheirOwnStillSayTheRunFailed) {
 
     dialog.UpdateDevice();
 
-    EXPECT_EQ(Messages().back(), "ОШИБКА: программатор завершил работу с кодом 20.");
+    EXPECT_EQ(Messages().at(1), "ОШИБКА: программатор завершил работу с кодом 20.");
     EXPECT_EQ(fakes.processLauncher.requests.size(), 2u);
 }
 
@@ -173,7 +193,8 @@ TEST_F(UpdateDeviceTest, TheProgramFileIsRecognisedUnderAnyOtherName) {
 
 TEST_F(UpdateDeviceTest, WhatTheUserDoesDuringTheRunsDoesNotChangeTheirFiles) {
     fakes.fileDialog.Choose(settings);
-    fakes.processLauncher.onRun = [this](const ProcessRequest&) {
+    fakes.processLauncher.onRun = [this](const ProcessRequest& request) {
+        SaveSettingsOnRead(request);
         dialog.m_programFile = "/elsewhere/dropped.hex";
         dialog.m_settingsFile = "/elsewhere/typed.eep";
     };
@@ -229,4 +250,70 @@ TEST_F(UpdateDeviceTest, ABadProgramImageStopsTheUpdateBeforeTheFuseRun) {
             QStringList({"10:15:30 Настройки прибора сохранены в файле \"" + settings + '"',
                          "Файл программы \"" + program + "\" повреждён: " + c.problem + '.'}));
     }
+}
+
+TEST_F(UpdateDeviceTest, ABlankBackupIsAskedAboutBeforeTheChipIsErased) {
+    const struct {
+        const char* what;
+        QByteArray saved;
+    } blanks[] = {{"every byte FF", ":04000000FFFFFFFF00\r\n:00000001FF\r\n"},
+                  {"no data", ":00000001FF\r\n"}};
+    for (const auto& blank : blanks) {
+        savedSettings = blank.saved;
+        QFile::remove(settings);
+        fakes.processLauncher.requests.clear();
+        fakes.messageBox.asked.clear();
+        fakes.fileDialog.Choose(settings);
+        fakes.messageBox.AnswerNo();
+        dialog.UpdateDevice();
+
+        EXPECT_EQ(fakes.processLauncher.requests.size(), 1u) << blank.what;
+        ASSERT_EQ(fakes.messageBox.asked.size(), 1u) << blank.what;
+        EXPECT_EQ(fakes.messageBox.asked[0].owner, &dialog);
+        EXPECT_EQ(fakes.messageBox.asked[0].text,
+                  "Память настроек прибора пуста (все байты FF). Если прошлое обновление не "
+                  "завершилось, настройки остались только в его файле резервной копии. "
+                  "Продолжить обновление?");
+
+        fakes.processLauncher.requests.clear();
+        fakes.fileDialog.Choose(settings);
+        fakes.messageBox.AnswerYes();
+        dialog.UpdateDevice();
+        EXPECT_EQ(fakes.processLauncher.requests.size(), 5u) << blank.what;
+    }
+}
+
+TEST_F(UpdateDeviceTest, ABackupThatCannotBeWrittenBackStopsTheUpdateBeforeTheFuseRun) {
+    savedSettings = "programmer says hello\n";
+    fakes.fileDialog.Choose(settings);
+
+    dialog.UpdateDevice();
+
+    EXPECT_EQ(fakes.processLauncher.requests.size(), 1u);
+    EXPECT_TRUE(fakes.messageBox.asked.empty());
+    ASSERT_EQ(Messages().size(), 2);
+    EXPECT_EQ(Messages()[1], "Файл настроек \"" + settings +
+                                 "\" повреждён: строка не является записью Intel HEX (строка 1).");
+}
+
+TEST_F(UpdateDeviceTest, AnEarlierBackupIsReplacedOnlyWhenTheUpdateGoesOnToErase) {
+    const QByteArray earlier = ":0400000005060708DE\r\n:00000001FF\r\n";
+    const auto updateOver = [&](const QByteArray& saved, std::optional<bool> answer) {
+        WriteWholeFile(settings, earlier);
+        savedSettings = saved;
+        fakes.fileDialog.Choose(settings);
+        if (answer) *answer ? fakes.messageBox.AnswerYes() : fakes.messageBox.AnswerNo();
+        dialog.UpdateDevice();
+        EXPECT_EQ(QDir(scratch.Path()).entryList({"unit 7.eep*"}), QStringList{"unit 7.eep"})
+            << "nothing is left beside it";
+        return ReadWholeFile(settings);
+    };
+    const QByteArray blank = ":00000001FF\r\n";
+    const QByteArray damaged = "no image\n";
+
+    EXPECT_EQ(updateOver(blank, false), earlier) << "a retry answered No";
+    EXPECT_EQ(updateOver(damaged, std::nullopt), earlier) << "a dump that cannot be written back";
+    EXPECT_EQ(updateOver(blank, true), blank) << "a blank controller, knowingly updated";
+    EXPECT_EQ(updateOver(savedSettings = ":0400000001020304F2\r\n:00000001FF\r\n", std::nullopt),
+              savedSettings);
 }

@@ -4,7 +4,7 @@
 
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
-#include "firmware/ProgramImageCheck.h"
+#include "firmware/ImageFileCheck.h"
 
 namespace {
 

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// Keeps the file that a run is about to replace, beside it under a name of its own, until the
+// caller says the new file is wanted; otherwise, when the keeper ends, the previous file is put
+// back. An update that stops before it erases the chip so never costs an earlier backup.
+class PreviousFileKeeper {
+public:
+    explicit PreviousFileKeeper(const QString& path);
+    ~PreviousFileKeeper();
+    PreviousFileKeeper(const PreviousFileKeeper&) = delete;
+    PreviousFileKeeper& operator=(const PreviousFileKeeper&) = delete;
+
+    // False when there was a previous file and it could not be set aside.
+    bool Ready() const { return m_ready; }
+    // The new file is wanted: the previous one is removed.
+    void Discard();
+
+private:
+    QString m_path;
+    QString m_keptPath;  // empty when there was nothing to keep
+    bool m_ready = true;
+};
