@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 PreviousFileKeeper::PreviousFileKeeper(const QString& path) : m_path(path) {
     const QFileInfo info(path);
@@ -36,3 +37,5 @@ void PreviousFileKeeper::Discard() {
     QFile::remove(m_keptPath);
     m_keptPath.clear();
 }
+
+QString PreviousFileKeeper::Release() { return std::exchange(m_keptPath, QString()); }

@@ -16,6 +16,9 @@ public:
     bool Ready() const { return m_ready; }
     // The new file is wanted: the previous one is removed.
     void Discard();
+    // The new file is wanted, but the previous one may still be needed: it stays under the
+    // name it was kept under, which is given (empty when there was none).
+    QString Release();
 
 private:
     QString m_path;

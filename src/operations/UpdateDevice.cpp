@@ -42,8 +42,10 @@ constexpr char kBlankSettingsQuestion[] =
 
 // The fuse run erases the chip, and the update's fuses leave EESAVE unprogrammed: from then on
 // the settings exist only in the backup. So everything the later runs write must be sound
-// before it, and a blank backup (what a retry after a failed update saves) is asked about.
-bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString& backup) {
+// before it, and a blank backup (what a retry after a failed update saves) is asked about; the
+// earlier file of that name, which may hold the only copy of the settings, is then kept.
+bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString& backup,
+                  PreviousFileKeeper& previousBackup) {
     if (const std::optional<QString> problem = CheckProgramImage(programFile)) {
         dialog.AppendMessage(*problem);
         return false;
@@ -53,7 +55,17 @@ bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString&
         dialog.AppendMessage(*saved.problem);
         return false;
     }
-    return !saved.blank || dialog.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion));
+    if (!saved.blank) {
+        previousBackup.Discard();
+        return true;
+    }
+    if (!dialog.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion))) return false;
+    const QString kept = previousBackup.Release();
+    if (!kept.isEmpty())
+        dialog.AppendMessage(
+            QStringLiteral("Прежний файл настроек \"%1\" сохранён под именем \"%2\".")
+                .arg(backup, kept));
+    return true;
 }
 
 }  // namespace
@@ -115,10 +127,7 @@ void MainDialog::UpdateDevice() {
                 break;
         }
         const bool erasing = step.text == OptionText::UpdateFuses;
-        if (erasing) {
-            if (!ReadyToErase(*this, programFile, chosenPath)) return;
-            previousBackup.Discard();
-        }
+        if (erasing && !ReadyToErase(*this, programFile, chosenPath, previousBackup)) return;
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         chipErased = chipErased || (erasing && outcome.started);
         if (!ReportRunOutcome(*this, outcome)) {

@@ -304,16 +304,26 @@ TEST_F(UpdateDeviceTest, AnEarlierBackupIsReplacedOnlyWhenTheUpdateGoesOnToErase
         fakes.fileDialog.Choose(settings);
         if (answer) *answer ? fakes.messageBox.AnswerYes() : fakes.messageBox.AnswerNo();
         dialog.UpdateDevice();
-        EXPECT_EQ(QDir(scratch.Path()).entryList({"unit 7.eep*"}), QStringList{"unit 7.eep"})
-            << "nothing is left beside it";
         return ReadWholeFile(settings);
+    };
+    const auto beside = [&] {
+        return QDir(scratch.Path()).entryList({"unit 7.eep.*"}, QDir::Files);
     };
     const QByteArray blank = ":00000001FF\r\n";
     const QByteArray damaged = "no image\n";
 
     EXPECT_EQ(updateOver(blank, false), earlier) << "a retry answered No";
     EXPECT_EQ(updateOver(damaged, std::nullopt), earlier) << "a dump that cannot be written back";
-    EXPECT_EQ(updateOver(blank, true), blank) << "a blank controller, knowingly updated";
-    EXPECT_EQ(updateOver(savedSettings = ":0400000001020304F2\r\n:00000001FF\r\n", std::nullopt),
-              savedSettings);
+    EXPECT_TRUE(beside().isEmpty());
+    const QByteArray settingsOfADevice = ":0400000001020304F2\r\n:00000001FF\r\n";
+    EXPECT_EQ(updateOver(settingsOfADevice, std::nullopt), settingsOfADevice);
+    EXPECT_TRUE(beside().isEmpty()) << "a sound backup replaces the earlier one";
+
+    // A blank controller knowingly updated: the earlier file may be the only copy left.
+    EXPECT_EQ(updateOver(blank, true), blank);
+    ASSERT_EQ(beside().size(), 1);
+    const QString kept = scratch.File(beside()[0]);
+    EXPECT_EQ(ReadWholeFile(kept), earlier);
+    EXPECT_TRUE(Messages().contains("Прежний файл настроек \"" + settings +
+                                    "\" сохранён под именем \"" + kept + "\"."));
 }
