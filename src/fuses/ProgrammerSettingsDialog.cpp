@@ -1,7 +1,6 @@
 #include "ProgrammerSettingsDialog.h"
 
 #include "res/ResourceIds.h"
-#include "shell/MainDialog.h"
 
 namespace {
 
@@ -40,9 +39,9 @@ const DialogTemplate& ProgrammerSettingsTemplate() {
 
 }  // namespace
 
-ProgrammerSettingsDialog::ProgrammerSettingsDialog(Services& services, MainDialog& mainWindow,
+ProgrammerSettingsDialog::ProgrammerSettingsDialog(Services& services, int& windowInitFuses,
                                                    QWidget* parent)
-    : Dialog(ProgrammerSettingsTemplate(), services, parent), m_mainWindow(mainWindow) {}
+    : Dialog(ProgrammerSettingsTemplate(), services, parent), m_windowInitFuses(windowInitFuses) {}
 
 ProgrammerSettingsDialog::~ProgrammerSettingsDialog() = default;
 
@@ -51,7 +50,7 @@ void ProgrammerSettingsDialog::DoDataExchange(DataExchange& dx) {
 }
 
 bool ProgrammerSettingsDialog::OnInitDialog() {
-    m_initFuses = m_mainWindow.m_initFuses;
+    m_initFuses = m_windowInitFuses;
     return Dialog::OnInitDialog();
 }
 
@@ -62,7 +61,7 @@ void ProgrammerSettingsDialog::OnOK() {
     const bool portStored =
         profile.WriteString(kSection, QStringLiteral("comm port"), QStringLiteral("LPT1"));
     const bool choiceStored = profile.WriteInt(kSection, QStringLiteral("init fuses"), m_initFuses);
-    m_mainWindow.m_initFuses = m_initFuses;
+    m_windowInitFuses = m_initFuses;
     if (!portStored || !choiceStored)
         ShowMessage(
             QStringLiteral("Не удалось сохранить настройки программатора в профиле пользователя."));

@@ -2,8 +2,6 @@
 
 #include "platform/Dialog.h"
 
-class MainDialog;
-
 // Controls of the programmer settings dialog
 inline constexpr int IDC_PORT_LIST = 1011;
 inline constexpr int IDC_INIT_FUSES = 1037;
@@ -14,14 +12,17 @@ inline constexpr int IDC_INIT_FUSES = 1037;
 class ProgrammerSettingsDialog : public Dialog {
     Q_OBJECT
 public:
-    ProgrammerSettingsDialog(Services& services, MainDialog& mainWindow, QWidget* parent = nullptr);
+    // `windowInitFuses`: the main window's choice, which "OK" sets.
+    ProgrammerSettingsDialog(Services& services, int& windowInitFuses, QWidget* parent = nullptr);
     ~ProgrammerSettingsDialog() override;
 
-    MainDialog& m_mainWindow;
     int m_initFuses = 0;
 
 protected:
     void DoDataExchange(DataExchange& dx) override;
     bool OnInitDialog() override;
     void OnOK() override;
+
+private:
+    int& m_windowInitFuses;
 };

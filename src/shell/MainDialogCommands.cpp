@@ -26,7 +26,7 @@ void MainDialog::OpenFuseDialog() {
 
 void MainDialog::OpenProgrammerSettings() {
     // No parent given: the framework's default owner of modal dialogs takes it.
-    ProgrammerSettingsDialog settings(GetServices(), *this);
+    ProgrammerSettingsDialog settings(GetServices(), m_initFuses);
     settings.DoModal();
 }
 

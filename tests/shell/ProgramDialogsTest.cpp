@@ -30,7 +30,7 @@ const ProgramDialog kProgramDialogs[] = {
      }},
     {"ProgrammerSettingsDialog",
      [](Services& s, MainDialog& main) {
-         return std::make_unique<ProgrammerSettingsDialog>(s, main);
+         return std::make_unique<ProgrammerSettingsDialog>(s, main.m_initFuses);
      }},
 };
 
