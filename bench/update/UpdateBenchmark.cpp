@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,15 @@ int main(int argc, char** argv) {
     QDir::setCurrent(workDir.path());
     QFile::copy(QStringLiteral(QOR_SIMULATOR_DIR "/avreal32.exe"), "avreal32.exe");
     qputenv("AVRSIM_DEVICE", QFile::encodeName(workDir.filePath("device")));
+    // A controller with settings: blank ones would stop the update at its question.
+    QFile settings(workDir.filePath("sample-settings.hex"));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write(":0400000001020304F2\r\n:00000001FF\r\n") < 0)
+        return 1;
+    settings.close();
+    if (QProcess::execute(QStringLiteral(QOR_SIMULATOR_DIR "/avrsim"),
+                          {"load", "eeprom", settings.fileName()}) != 0)
+        return 1;
     const SampleProgram program = MakeSamplePrograms().at(1);
     QFile programFile(QString::fromStdString(program.fileName));
     if (!programFile.open(QIODevice::WriteOnly) ||
