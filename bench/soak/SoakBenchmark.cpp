@@ -1,0 +1,132 @@
+// bench_soak [UPDATES [keep]]: that many updates in a row through the main window against the
+// stand-in programmer, without pauses; open descriptors, child processes and resident memory
+// after a warm-up and at the end. Nothing may be left over, and memory may grow by less than
+// 1 MiB. The message list keeps every line it is given, so by default it is emptied after each
+// update and what grows is what leaks; "keep" keeps the lines, as a long session would.
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "FakeServices.h"
+#include "SamplePrograms.h"
+#include "programmer/QtProcessLauncher.h"
+#include "res/ResourceIds.h"
+#include "shell/MainDialog.h"
+
+namespace {
+
+struct Usage {
+    long descriptors = 0;
+    long children = 0;
+    long residentKiB = 0;
+};
+
+long OpenDescriptors() {
+    long count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count - 1;  // the iterator's own
+}
+
+long ChildProcesses() {
+    const std::string self = std::to_string(::getpid());
+    long count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) continue;
+        // pid (comm) state ppid ...: the command may hold blanks, so read after its ')'.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 &&
+            std::to_string(ppid) == self)
+            ++count;
+    }
+    return count;
+}
+
+long ResidentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+Usage Measure() { return {OpenDescriptors(), ChildProcesses(), ResidentKiB()}; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int updates = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const bool keepLines = argc > 2 && std::string(argv[2]) == "keep";
+    constexpr int kWarmUp = 20;
+
+    QTemporaryDir workDir;
+    QDir::setCurrent(workDir.path());
+    QFile::copy(QStringLiteral(QOR_SIMULATOR_DIR "/avreal32.exe"), "avreal32.exe");
+    qputenv("AVRSIM_DEVICE", QFile::encodeName(workDir.filePath("device")));
+    QFile settings(workDir.filePath("sample-settings.hex"));
+    if (!settings.open(QIODevice::WriteOnly) ||
+        settings.write(":0400000001020304F2\r\n:00000001FF\r\n") < 0)
+        return 1;
+    settings.close();
+    if (QProcess::execute(QStringLiteral(QOR_SIMULATOR_DIR "/avrsim"),
+                          {"load", "eeprom", settings.fileName()}) != 0)
+        return 1;
+    const SampleProgram program = MakeSamplePrograms().at(1);
+    QFile programFile(workDir.filePath(QString::fromStdString(program.fileName)));
+    if (!programFile.open(QIODevice::WriteOnly) ||
+        programFile.write(program.hexText.data(), qint64(program.hexText.size())) < 0)
+        return 1;
+    programFile.close();
+
+    FakeServices fakes;  // no pauses: the soak is about what stays behind, not about time
+    QtProcessLauncher launcher;
+    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
+                      fakes.clock,      fakes.sleep,      fakes.profile,
+                      fakes.osVersion,  launcher,         fakes.helpViewer};
+    MainDialog dialog(services);
+    dialog.Create();
+    dialog.m_programFile = programFile.fileName();
+    const QString settingsPath = workDir.filePath("settings.eep");
+
+    Usage start;
+    for (int update = 0; update < kWarmUp + updates; ++update) {
+        if (update == kWarmUp) start = Measure();
+        const int linesBefore = dialog.m_messageList.GetCount();
+        fakes.fileDialog.Choose(settingsPath);
+        dialog.UpdateDevice();
+        if (dialog.m_messageList.GetCount() != linesBefore + 5) {
+            std::fprintf(stderr, "bench_soak: update %d failed\n", update);
+            return 1;
+        }
+        if (!keepLines) dialog.ControlAs<QListWidget>(IDC_MESSAGES)->clear();
+    }
+    const Usage end = Measure();
+    std::printf(
+        "updates %d (after %d to warm up), message list %s\n"
+        "open descriptors   %ld -> %ld\n"
+        "child processes    %ld -> %ld\n"
+        "resident memory    %ld KiB -> %ld KiB (%+ld KiB; goal: less than 1024)\n",
+        updates, kWarmUp, keepLines ? "kept" : "emptied after each", start.descriptors,
+        end.descriptors, start.children, end.children, start.residentKiB, end.residentKiB,
+        end.residentKiB - start.residentKiB);
+    const bool clean = end.descriptors <= start.descriptors && end.children == 0 &&
+                       end.residentKiB - start.residentKiB < 1024;
+    return clean ? 0 : 2;
+}
