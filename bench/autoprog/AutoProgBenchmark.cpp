@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "FakeServices.h"
+#include "Milliseconds.h"
 #include "RequestBareSpawn.h"
 #include "fuses/AutoProgOptions.h"
 #include "platform/QtServices.h"
@@ -20,16 +21,6 @@
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -70,15 +61,15 @@ int main(int argc, char** argv) {
                                           ProcessWindow::Shown),
                         true));
 
-    Clock::duration runTotal{}, floorTotal{};
+    BenchClock::duration runTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
         const int linesBefore = dialog.m_messageList.GetCount();
-        const auto start = Clock::now();
+        const auto start = BenchClock::now();
         dialog.AutoProgram();
-        const auto middle = Clock::now();
+        const auto middle = BenchClock::now();
         bool bareOk = true;
         for (BareSpawn& bare : bareRuns) bareOk = bare.Run() && bareOk;
-        const auto end = Clock::now();
+        const auto end = BenchClock::now();
         if (dialog.m_messageList.GetCount() != linesBefore + 9 || !bareOk) {
             std::fprintf(stderr, "bench_autoprog: a run failed\n");
             return 1;
@@ -94,12 +85,12 @@ int main(int argc, char** argv) {
     aloneDialog.Create();
     aloneDialog.m_programFile = dialog.m_programFile;
     aloneDialog.m_settingsFile = dialog.m_settingsFile;
-    const auto aloneStart = Clock::now();
+    const auto aloneStart = BenchClock::now();
     for (int round = 0; round < rounds; ++round) {
         aloneDialog.AutoProgram();
         fakes.processLauncher.requests.clear();
     }
-    const double operation = Milliseconds(Clock::now() - aloneStart) / rounds;
+    const double operation = Milliseconds(BenchClock::now() - aloneStart) / rounds;
 
     const double run = Milliseconds(runTotal) / rounds;
     const double floor = Milliseconds(floorTotal) / rounds;

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "BareSpawn.h"
-#include "hexfile/IntelHexReader.h"
-#include "hexfile/IntelHexWriter.h"
 #include "PartData.h"
 #include "StagedFile.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "FakeServices.h"
-#include "SamplePrograms.h"
+#include "UpdateWorkDir.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -77,23 +77,9 @@ int main(int argc, char** argv) {
     constexpr int kWarmUp = 20;
 
     QTemporaryDir workDir;
-    QDir::setCurrent(workDir.path());
-    QFile::copy(QStringLiteral(QOR_SIMULATOR_DIR "/avreal32.exe"), "avreal32.exe");
-    qputenv("AVRSIM_DEVICE", QFile::encodeName(workDir.filePath("device")));
-    QFile settings(workDir.filePath("sample-settings.hex"));
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write(":0400000001020304F2\r\n:00000001FF\r\n") < 0)
-        return 1;
-    settings.close();
-    if (QProcess::execute(QStringLiteral(QOR_SIMULATOR_DIR "/avrsim"),
-                          {"load", "eeprom", settings.fileName()}) != 0)
-        return 1;
-    const SampleProgram program = MakeSamplePrograms().at(1);
-    QFile programFile(workDir.filePath(QString::fromStdString(program.fileName)));
-    if (!programFile.open(QIODevice::WriteOnly) ||
-        programFile.write(program.hexText.data(), qint64(program.hexText.size())) < 0)
-        return 1;
-    programFile.close();
+    const std::optional<QString> programPath =
+        PrepareUpdateWorkDir(workDir.path(), QStringLiteral(QOR_SIMULATOR_DIR));
+    if (!programPath) return 1;
 
     FakeServices fakes;  // no pauses: the soak is about what stays behind, not about time
     QtProcessLauncher launcher;
@@ -102,7 +88,7 @@ int main(int argc, char** argv) {
                       fakes.osVersion,  launcher,         fakes.helpViewer};
     MainDialog dialog(services);
     dialog.Create();
-    dialog.m_programFile = programFile.fileName();
+    dialog.m_programFile = *programPath;
     const QString settingsPath = workDir.filePath("settings.eep");
 
     Usage start;

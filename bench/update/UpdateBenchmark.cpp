@@ -14,23 +14,14 @@
 #include <vector>
 
 #include "FakeServices.h"
+#include "Milliseconds.h"
 #include "RequestBareSpawn.h"
-#include "SamplePrograms.h"
+#include "UpdateWorkDir.h"
 #include "platform/QtServices.h"
 #include "programmer/CommandLine.h"
 #include "programmer/ProgrammerRunner.h"
 #include "programmer/QtProcessLauncher.h"
 #include "shell/MainDialog.h"
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -38,24 +29,9 @@ int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
 
     QTemporaryDir workDir;
-    QDir::setCurrent(workDir.path());
-    QFile::copy(QStringLiteral(QOR_SIMULATOR_DIR "/avreal32.exe"), "avreal32.exe");
-    qputenv("AVRSIM_DEVICE", QFile::encodeName(workDir.filePath("device")));
-    // A controller with settings: blank ones would stop the update at its question.
-    QFile settings(workDir.filePath("sample-settings.hex"));
-    if (!settings.open(QIODevice::WriteOnly) ||
-        settings.write(":0400000001020304F2\r\n:00000001FF\r\n") < 0)
-        return 1;
-    settings.close();
-    if (QProcess::execute(QStringLiteral(QOR_SIMULATOR_DIR "/avrsim"),
-                          {"load", "eeprom", settings.fileName()}) != 0)
-        return 1;
-    const SampleProgram program = MakeSamplePrograms().at(1);
-    QFile programFile(QString::fromStdString(program.fileName));
-    if (!programFile.open(QIODevice::WriteOnly) ||
-        programFile.write(program.hexText.data(), qint64(program.hexText.size())) < 0)
-        return 1;
-    programFile.close();
+    const std::optional<QString> programPath =
+        PrepareUpdateWorkDir(workDir.path(), QStringLiteral(QOR_SIMULATOR_DIR));
+    if (!programPath) return 1;
 
     FakeServices fakes;
     QtClock clock;
@@ -65,7 +41,7 @@ int main(int argc, char** argv) {
                       fakes.profile,    fakes.osVersion,  launcher,         fakes.helpViewer};
     MainDialog dialog(services);
     dialog.Create();
-    dialog.m_programFile = workDir.filePath(programFile.fileName());
+    dialog.m_programFile = *programPath;
     const QString settingsPath = workDir.filePath("settings.eep");
 
     // The five lines of an update, as the bare side starts them.
@@ -79,24 +55,24 @@ int main(int argc, char** argv) {
                  {OptionText::UpdateBootLock, {}},
                  {OptionText::UpdateWriteSettings, settingsPath}};
     for (const auto& step : steps)
-        bareRuns.push_back(BareSpawnOf(
-            ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
-                              ProcessWindow::Shown),
-            true));
+        bareRuns.push_back(
+            BareSpawnOf(ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
+                                          ProcessWindow::Shown),
+                        true));
 
-    Clock::duration updateTotal{}, floorTotal{};
+    BenchClock::duration updateTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
         const int linesBefore = dialog.m_messageList.GetCount();
         fakes.fileDialog.Choose(settingsPath);
-        const auto start = Clock::now();
+        const auto start = BenchClock::now();
         dialog.UpdateDevice();
-        const auto middle = Clock::now();
+        const auto middle = BenchClock::now();
         bool bareOk = true;
         for (size_t i = 0; i < bareRuns.size(); ++i) {
             bareOk = bareOk && bareRuns[i].Run();
             if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        const auto end = Clock::now();
+        const auto end = BenchClock::now();
         if (dialog.m_messageList.GetCount() != linesBefore + 5 || !bareOk) {
             std::fprintf(stderr, "bench_update: a run failed\n");
             return 1;
