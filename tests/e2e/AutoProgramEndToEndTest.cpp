@@ -3,11 +3,11 @@
 #include <QAbstractButton>
 
 #include "FakeServices.h"
-#include "hexfile/IntelHexWriter.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
+#include "hexfile/IntelHexWriter.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -40,7 +40,7 @@ const QStringList kAllStepsDone = {"10:15:30 Программирование fu
                                    "10:15:30 Lock-биты успешно запрограммированы.",
                                    " "};
 
-class AutoProgramEndToEndTest : public ::testing::Test {
+class AutoProgramEndToEndTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
     AutoProgramEndToEndTest() {
         dialog.Create();
@@ -52,7 +52,8 @@ protected:
         std::vector<std::uint8_t> settings(200);
         for (std::size_t i = 0; i < settings.size(); ++i)
             settings[i] = static_cast<std::uint8_t>(i * 11 + 3);
-        settingsHex = QByteArray::fromStdString(FormatIntelHex({{0x40, settings}}, HexLineEnd::CrLf));
+        settingsHex =
+            QByteArray::fromStdString(FormatIntelHex({{0x40, settings}}, HexLineEnd::CrLf));
         WriteWholeFile(settingsPath, settingsHex);
         dialog.m_programFile = programPath;
         dialog.m_settingsFile = settingsPath;
@@ -71,21 +72,6 @@ protected:
         return lines;
     }
 
-    std::vector<std::uint8_t> Flash() const {
-        return Memory(controller.DumpFlash(), kMega128.flashSize);
-    }
-    std::vector<std::uint8_t> Eeprom() const {
-        return Memory(controller.DumpEeprom(), kMega128.eepromSize);
-    }
-
-    ScratchDir scratch;
-    const QString workDir = EnterWorkDir(scratch);
-    SimulatedController controller{workDir, workDir + "/устройство"};
-    FakeServices fakes;
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      fakes.clock,      fakes.sleep,      fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
     MainDialog dialog{services};
     const QString programPath = workDir + "/прошивка печи.hex";
     const QString settingsPath = workDir + "/настройки печи.eep";
@@ -96,7 +82,8 @@ protected:
 }  // namespace
 
 TEST_F(AutoProgramEndToEndTest, EveryStepLeavesTheControllerAsTheProfileAndFilesSay) {
-    controller.LoadEeprom(QByteArray::fromStdString(FormatIntelHex({{0, {1, 2, 3, 4}}}, HexLineEnd::CrLf)));
+    controller.LoadEeprom(
+        QByteArray::fromStdString(FormatIntelHex({{0, {1, 2, 3, 4}}}, HexLineEnd::CrLf)));
 
     PressAutoProgram();
 

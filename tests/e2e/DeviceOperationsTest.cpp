@@ -26,7 +26,7 @@ QByteArray SampleSettingsHex() {
     return QByteArray::fromStdString(FormatIntelHex({{0, settings}}, HexLineEnd::CrLf));
 }
 
-class DeviceOperationsTest : public ::testing::Test {
+class DeviceOperationsTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
     DeviceOperationsTest() {
         dialog.Create();
@@ -43,10 +43,6 @@ protected:
         return lines;
     }
 
-    std::vector<std::uint8_t> Eeprom() const {
-        return Memory(controller.DumpEeprom(), kMega128.eepromSize);
-    }
-
     void Update(const QString& settingsPath) {
         dialog.m_programFile = programPath;
         dialog.UpdateData(false);
@@ -54,14 +50,6 @@ protected:
         dialog.UpdateDevice();
     }
 
-    ScratchDir scratch;
-    const QString workDir = EnterWorkDir(scratch);
-    SimulatedController controller{workDir, workDir + "/устройство"};
-    FakeServices fakes;
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      fakes.clock,      fakes.sleep,      fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
     MainDialog dialog{services};
     const QString programPath = workDir + "/прошивка котла.hex";
     const QString settingsPath = workDir + "/настройки котла.eep";

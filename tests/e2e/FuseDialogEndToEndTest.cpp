@@ -40,7 +40,7 @@ DeviceProgrammer ProgrammerIn(ProcessLauncher& launcher, const QString& dir) {
 
 // The fuse dialog through the real launcher, the command interpreter and the stand-in
 // programmer, in a working directory whose path holds blanks and Cyrillic letters.
-class FuseDialogEndToEndTest : public ::testing::Test {
+class FuseDialogEndToEndTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
     FuseDialogEndToEndTest() { dialog.Create(); }
 
@@ -75,14 +75,6 @@ protected:
         ASSERT_FALSE(AllErased(controller.DumpFlash()));
     }
 
-    ScratchDir scratch;
-    const QString workDir = EnterWorkDir(scratch);
-    SimulatedController controller{workDir, workDir + "/устройство"};
-    FakeServices fakes;
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      fakes.clock,      fakes.sleep,      fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
     DeviceProgrammer programmer = ProgrammerIn(launcher, workDir);
     FuseDialog dialog{services, programmer};
 };

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "hexfile/IntelHexReader.h"
+#include "PartData.h"
 #include "ScratchDir.h"
+#include "hexfile/IntelHexReader.h"
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
 
@@ -62,4 +63,12 @@ void SimulatedController::LoadEeprom(const QByteArray& hexText) const {
 
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size) {
     return ParseIntelHex(hexText.toStdString(), size).image.bytes;
+}
+
+std::vector<std::uint8_t> SimulatedWorkplace::Flash() const {
+    return Memory(controller.DumpFlash(), kMega128.flashSize);
+}
+
+std::vector<std::uint8_t> SimulatedWorkplace::Eeprom() const {
+    return Memory(controller.DumpEeprom(), kMega128.eepromSize);
 }

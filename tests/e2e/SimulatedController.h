@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-class ScratchDir;
-
-class ScratchDir;
+#include "FakeServices.h"
+#include "ScratchDir.h"
+#include "programmer/QtProcessLauncher.h"
 
 // The stand-in programmer installed in a programmer directory, with a device state of its own,
 // and its companion command for preparing and inspecting the simulated controller.
@@ -39,3 +39,20 @@ QString EnterWorkDir(const ScratchDir& scratch);
 // The memory an Intel HEX text describes, read by the shared reader (whose format its tests
 // hold against srec_cat); bytes the text leaves out are erased (0xFF).
 std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size);
+
+// What the operations run against end to end: a working directory whose path holds blanks and
+// Cyrillic letters, the stand-in programmer and its simulated controller in it, and scripted
+// services with the real launcher.
+struct SimulatedWorkplace {
+    std::vector<std::uint8_t> Flash() const;
+    std::vector<std::uint8_t> Eeprom() const;
+
+    ScratchDir scratch;
+    const QString workDir = EnterWorkDir(scratch);
+    SimulatedController controller{workDir, workDir + "/устройство"};
+    FakeServices fakes;
+    QtProcessLauncher launcher;
+    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
+                      fakes.clock,      fakes.sleep,      fakes.profile,
+                      fakes.osVersion,  launcher,         fakes.helpViewer};
+};
