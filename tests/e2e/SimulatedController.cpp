@@ -12,8 +12,8 @@
 
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
 
-QString EnterWorkDir(const ScratchDir& scratch) {
-    const QString path = scratch.File("рабочий каталог");
+QString EnterWorkDir(const ScratchDir& scratch, const QString& name) {
+    const QString path = scratch.File(name);
     QDir().mkpath(path);
     QDir::setCurrent(path);
     return path;

@@ -32,9 +32,10 @@ private:
 // device here.
 QString SimulatorDir();
 
-// Enters a working directory whose path holds blanks and Cyrillic letters; the programmer, the
-// device state and every file of the tests live in it.
-QString EnterWorkDir(const ScratchDir& scratch);
+// Enters a working directory inside the scratch directory, by default one whose path holds
+// blanks and Cyrillic letters; the programmer, the device state and every file of the tests
+// live in it.
+QString EnterWorkDir(const ScratchDir& scratch, const QString& name = "рабочий каталог");
 
 // The memory an Intel HEX text describes, read by the shared reader (whose format its tests
 // hold against srec_cat); bytes the text leaves out are erased (0xFF).
@@ -44,6 +45,12 @@ std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size);
 // Cyrillic letters, the stand-in programmer and its simulated controller in it, and scripted
 // services with the real launcher.
 struct SimulatedWorkplace {
+    SimulatedWorkplace() = default;
+    // A working directory of another name, such as one the command interpreter must take
+    // literally.
+    explicit SimulatedWorkplace(const QString& workDirName)
+        : workDir(EnterWorkDir(scratch, workDirName)) {}
+
     std::vector<std::uint8_t> Flash() const;
     std::vector<std::uint8_t> Eeprom() const;
 
@@ -51,7 +58,8 @@ struct SimulatedWorkplace {
     const QString workDir = EnterWorkDir(scratch);
     SimulatedController controller{workDir, workDir + "/устройство"};
     FakeServices fakes;
-    QtProcessLauncher launcher;
+    // A hidden console shows soon, so a test can abort a hanging run as a user would.
+    QtProcessLauncher launcher{300};
     Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
                       fakes.clock,      fakes.sleep,      fakes.profile,
                       fakes.osVersion,  launcher,         fakes.helpViewer};
