@@ -41,6 +41,11 @@ const QString kCannotFindFile = "cannot find file";
 const QString kCannotCreateFile = "cannot create file";
 const QString kKilled = "ОШИБКА: программатор завершился аварийно (сигнал 9).";
 
+QString QuoteRefusal(const QString& path) {
+    return "cannot pass this path to the programmer, because it holds a double quote (\"):\n" +
+           path + "\nRename the file or folder and try again.";
+}
+
 enum class Operation { Update, ReadSettings, ReadProgram, AutoProgram, FuseRead, FuseWrite };
 
 const char* NameOf(Operation operation) {
@@ -118,7 +123,8 @@ struct Seen {
 
 class FaultMatrixTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
-    FaultMatrixTest() : SimulatedWorkplace("рабочий каталог " + kShellCharacters) {
+    explicit FaultMatrixTest(const QString& workDirName = "рабочий каталог " + kShellCharacters)
+        : SimulatedWorkplace(workDirName) {
         dialog.Create();
     }
 
@@ -253,6 +259,42 @@ protected:
                 watcher.stop();
         });
         watcher.start(5);
+    }
+
+    // What an operation that worked shows and leaves.
+    void ExpectDone(Operation operation) {
+        switch (operation) {
+            case Operation::Update:
+                EXPECT_EQ(Shown().lines, UpdateLines(5));
+                EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
+                EXPECT_EQ(Eeprom(), deviceSettings);
+                EXPECT_EQ(Memory(ReadWholeFile(backupPath), kMega128.eepromSize), deviceSettings);
+                EXPECT_EQ(controller.Status(),
+                          "signature 1E 97 02\nlfuse 0x1F\nhfuse 0xCF\nefuse 0xFF\nlock 0xEA\n");
+                return;
+            case Operation::ReadSettings:
+                EXPECT_EQ(Shown().lines, QStringList{"Настройки прибора считаны успешно."});
+                EXPECT_EQ(Memory(ReadWholeFile(readSettingsPath), kMega128.eepromSize),
+                          deviceSettings);
+                return;
+            case Operation::ReadProgram:
+                EXPECT_EQ(Shown().lines.value(1), "Программа: " + readProgramPath);
+                EXPECT_TRUE(Memory(ReadWholeFile(readProgramPath), kMega128.flashSize) == Flash());
+                return;
+            case Operation::AutoProgram:
+                EXPECT_EQ(Shown().lines.size(), 9) << Shown().lines.join('\n').toStdString();
+                EXPECT_EQ(Shown().lines.value(7), "10:15:30 Lock-биты успешно запрограммированы.");
+                EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
+                EXPECT_EQ(Eeprom(), Memory(ReadWholeFile(settingsPath), kMega128.eepromSize));
+                return;
+            case Operation::FuseRead:
+                EXPECT_EQ(Checked(), kFreshChecked);
+                return;
+            case Operation::FuseWrite:
+                EXPECT_EQ(controller.Status(), kFreshStatus);
+                EXPECT_TRUE(Flash() == std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
+                return;
+        }
     }
 
     QStringList UpdateLines(int runs) const {
@@ -430,43 +472,7 @@ INSTANTIATE_TEST_SUITE_P(Matrix, FailedRunTest,
 // cannot be created is reported where the operation reports it, and the operation goes on.
 
 class WorkingRunTest : public FaultMatrixTest,
-                       public ::testing::WithParamInterface<std::tuple<Operation, bool>> {
-protected:
-    void ExpectDone(Operation operation) {
-        switch (operation) {
-            case Operation::Update:
-                EXPECT_EQ(Shown().lines, UpdateLines(5));
-                EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
-                EXPECT_EQ(Eeprom(), deviceSettings);
-                EXPECT_EQ(Memory(ReadWholeFile(backupPath), kMega128.eepromSize), deviceSettings);
-                EXPECT_EQ(controller.Status(),
-                          "signature 1E 97 02\nlfuse 0x1F\nhfuse 0xCF\nefuse 0xFF\nlock 0xEA\n");
-                return;
-            case Operation::ReadSettings:
-                EXPECT_EQ(Shown().lines, QStringList{"Настройки прибора считаны успешно."});
-                EXPECT_EQ(Memory(ReadWholeFile(readSettingsPath), kMega128.eepromSize),
-                          deviceSettings);
-                return;
-            case Operation::ReadProgram:
-                EXPECT_EQ(Shown().lines.value(1), "Программа: " + readProgramPath);
-                EXPECT_TRUE(Memory(ReadWholeFile(readProgramPath), kMega128.flashSize) == Flash());
-                return;
-            case Operation::AutoProgram:
-                EXPECT_EQ(Shown().lines.size(), 9) << Shown().lines.join('\n').toStdString();
-                EXPECT_EQ(Shown().lines.value(7), "10:15:30 Lock-биты успешно запрограммированы.");
-                EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
-                EXPECT_EQ(Eeprom(), Memory(ReadWholeFile(settingsPath), kMega128.eepromSize));
-                return;
-            case Operation::FuseRead:
-                EXPECT_EQ(Checked(), kFreshChecked);
-                return;
-            case Operation::FuseWrite:
-                EXPECT_EQ(controller.Status(), kFreshStatus);
-                EXPECT_TRUE(Flash() == std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
-                return;
-        }
-    }
-};
+                       public ::testing::WithParamInterface<std::tuple<Operation, bool>> {};
 
 TEST_P(WorkingRunTest, PassesEveryPathLiterally) {
     const auto& [operation, outputFileBlocked] = GetParam();
@@ -510,16 +516,38 @@ TEST_P(QuotedPathTest, IsRefusedBeforeAnyRun) {
 
     // Not even the first line of a step: nothing ran.
     EXPECT_EQ(Shown().lines, QStringList());
-    EXPECT_EQ(Shown().boxes,
-              QStringList{"cannot pass this path to the programmer, because it holds a double "
-                          "quote (\"):\n" +
-                          quoted + "\nRename the file or folder and try again."});
+    EXPECT_EQ(Shown().boxes, QStringList{QuoteRefusal(quoted)});
     ExpectUnchanged(before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, QuotedPathTest,
                          ::testing::Values(Operation::Update, Operation::ReadSettings,
                                            Operation::ReadProgram, Operation::AutoProgram),
+                         [](const auto& info) { return std::string(NameOf(info.param)); });
+
+// The programmer's own directory: the main window's runs name it and so are refused; the fuse
+// dialog's runs name the programmer alone and work.
+class QuotedWorkDirTest : public FaultMatrixTest, public ::testing::WithParamInterface<Operation> {
+protected:
+    QuotedWorkDirTest() : FaultMatrixTest("рабочий \"каталог\"") {}
+};
+
+TEST_P(QuotedWorkDirTest, RefusesOnlyTheRunsThatNameIt) {
+    const Snapshot before = Take();
+
+    Run(GetParam());
+
+    if (GetParam() == Operation::FuseRead || GetParam() == Operation::FuseWrite) {
+        EXPECT_EQ(Shown().boxes, QStringList());
+        ExpectDone(GetParam());
+    } else {
+        EXPECT_EQ(Shown().lines, QStringList());
+        EXPECT_EQ(Shown().boxes, QStringList{QuoteRefusal(workDir)});
+        ExpectUnchanged(before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Matrix, QuotedWorkDirTest, ::testing::ValuesIn(kEveryOperation),
                          [](const auto& info) { return std::string(NameOf(info.param)); });
 
 // ---- A programmer killed in the middle of writing the flash.
