@@ -17,13 +17,36 @@ namespace {
 constexpr FuseByte kFuseBytes[kFuseByteCount] = {FuseByte::Low, FuseByte::High, FuseByte::Extended,
                                                  FuseByte::Lock};
 
-// The file begins with a line naming the part, then the four fuse bytes (low, high,
-// extended, lock), the flash and the EEPROM.
 std::string Header(const PartData& part) {
     return "avrsim device " + std::string(part.displayName) + "\n";
 }
 
+std::size_t DeviceFileSize(const PartData& part) {
+    return Header(part).size() + kFuseByteCount + part.flashSize + part.eepromSize;
+}
+
 }  // namespace
+
+std::string EncodeDeviceState(const DeviceState& device) {
+    std::string content = Header(device.Part());
+    content.reserve(DeviceFileSize(device.Part()));
+    for (FuseByte byte : kFuseBytes)
+        content.push_back(static_cast<char>(device.FuseByteValue(byte)));
+    content.append(device.flash.begin(), device.flash.end());
+    content.append(device.eeprom.begin(), device.eeprom.end());
+    return content;
+}
+
+std::optional<DeviceState> DecodeDeviceState(std::string_view content, const PartData& part) {
+    const std::string header = Header(part);
+    if (content.size() != DeviceFileSize(part) || !content.starts_with(header)) return std::nullopt;
+    DeviceState device(part);
+    const char* data = content.data() + header.size();
+    for (FuseByte byte : kFuseBytes) device.SetFuseByte(byte, static_cast<std::uint8_t>(*data++));
+    std::memcpy(device.flash.data(), data, part.flashSize);
+    std::memcpy(device.eeprom.data(), data + part.flashSize, part.eepromSize);
+    return device;
+}
 
 fs::path DeviceStore::DefaultDirectory() {
     const char* variable = std::getenv("AVRSIM_DEVICE");
@@ -58,27 +81,20 @@ DeviceStore::DeviceStore(fs::path directory, const PartData& part)
 DeviceStore::~DeviceStore() { ::close(m_lockFd); }
 
 DeviceState DeviceStore::LoadDevice() const {
-    DeviceState device(m_part);
     std::error_code error;
-    if (!fs::exists(DeviceFile(), error)) return device;
+    if (!fs::exists(DeviceFile(), error)) return DeviceState(m_part);
     std::string content;
     try {
-        content = ReadFile(DeviceFile(), Header(m_part).size() + kFuseByteCount + m_part.flashSize +
-                                             m_part.eepromSize);
+        content = ReadFile(DeviceFile(), DeviceFileSize(m_part));
     } catch (const FileError& e) {
         throw StoreError(std::string(e.what()) + "; 'avrsim reset' makes a new device");
     }
-    const std::string header = Header(m_part);
-    if (content.size() != header.size() + kFuseByteCount + m_part.flashSize + m_part.eepromSize ||
-        content.compare(0, header.size(), header) != 0) {
+    std::optional<DeviceState> device = DecodeDeviceState(content, m_part);
+    if (!device) {
         throw StoreError("the device state '" + DeviceFile().string() +
                          "' is damaged; 'avrsim reset' makes a new device");
     }
-    const char* data = content.data() + header.size();
-    for (FuseByte byte : kFuseBytes) device.SetFuseByte(byte, static_cast<std::uint8_t>(*data++));
-    std::memcpy(device.flash.data(), data, m_part.flashSize);
-    std::memcpy(device.eeprom.data(), data + m_part.flashSize, m_part.eepromSize);
-    return device;
+    return std::move(*device);
 }
 
 void DeviceStore::SaveDevice(const DeviceState& device) {
@@ -92,14 +108,8 @@ void DeviceStore::SaveDevice(const DeviceState& device) {
 }
 
 void DeviceStore::StageDevice(const DeviceState& device, StagedFile& file) const {
-    std::string content = Header(m_part);
-    content.reserve(content.size() + kFuseByteCount + device.flash.size() + device.eeprom.size());
-    for (FuseByte byte : kFuseBytes)
-        content.push_back(static_cast<char>(device.FuseByteValue(byte)));
-    content.append(device.flash.begin(), device.flash.end());
-    content.append(device.eeprom.begin(), device.eeprom.end());
     try {
-        file.Stage(DeviceFile(), content);
+        file.Stage(DeviceFile(), EncodeDeviceState(device));
     } catch (const FileError& e) {
         throw StoreError(e.what());
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "DeviceState.h"
 #include "FaultSettings.h"
@@ -12,6 +14,12 @@ class StoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The content of "device.bin": a line naming the part, the four fuse bytes (low, high,
+// extended, lock), the flash and the EEPROM. Decoding gives nothing for content that is not
+// exactly that for `part`.
+std::string EncodeDeviceState(const DeviceState& device);
+std::optional<DeviceState> DecodeDeviceState(std::string_view content, const PartData& part);
 
 // The simulated controller's state on disk: one directory holding the device image and
 // the armed faults. Opening the store locks it for the lifetime of the object, so runs
