@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <random>
 
+#include "HexRecord.h"
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
@@ -12,23 +13,6 @@ namespace {
 
 using Kind = HexProblem::Kind;
 using Bytes = std::vector<std::uint8_t>;
-
-// One record, written here independently of the writer under test.
-std::string Record(int type, std::uint16_t offset, const Bytes& data) {
-    Bytes bytes{static_cast<std::uint8_t>(data.size()), static_cast<std::uint8_t>(offset >> 8),
-                static_cast<std::uint8_t>(offset), static_cast<std::uint8_t>(type)};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (std::uint8_t b : bytes) sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    std::string line = ":";
-    char digits[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        line += digits;
-    }
-    return line + "\n";
-}
 
 const std::string kEnd = ":00000001FF\n";
 
@@ -75,8 +59,8 @@ TEST(IntelHex, ReadsEveryRecordTypeCrLfAndLowerCaseAndStopsAtTheEnd) {
         ":020000021000EC\r\n"  // segment 0x1000: base 0x10000
         ":02000000abcd86\r\n"  // 0x10000, 0x10001
         "\n" +
-        Record(3, 0, {0x00, 0x00, 0x12, 0x34}) +  // start addresses: nothing to load
-        Record(5, 0, {0x00, 0x01, 0x00, 0x00}) +
+        HexRecord(3, 0, {0x00, 0x00, 0x12, 0x34}) +  // start addresses: nothing to load
+        HexRecord(5, 0, {0x00, 0x01, 0x00, 0x00}) +
         ":020000040001F9\n"  // linear 0x10000
         ":01000500EE0C\n"    // 0x10005
         ":00000001FF\n"
@@ -97,18 +81,19 @@ TEST(IntelHex, OffsetsWrapInsideTheirSegmentButNotPastALinearBase) {
         std::string text;
         std::vector<std::uint32_t> addresses;
     } cases[] = {
-        {"no address record", Record(0, 0xFFFF, {1, 2}) + kEnd, {0xFFFF, 0x0000}},
+        {"no address record", HexRecord(0, 0xFFFF, {1, 2}) + kEnd, {0xFFFF, 0x0000}},
         {"segment 0x1000",
-         Record(2, 0, {0x10, 0x00}) + Record(0, 0xFFFF, {1, 2}) + kEnd,
+         HexRecord(2, 0, {0x10, 0x00}) + HexRecord(0, 0xFFFF, {1, 2}) + kEnd,
          {0x1FFFF, 0x10000}},
         {"segment 0x0010",
-         Record(2, 0, {0x00, 0x10}) + Record(0, 0xFFFF, {1, 2}) + kEnd,
+         HexRecord(2, 0, {0x00, 0x10}) + HexRecord(0, 0xFFFF, {1, 2}) + kEnd,
          {0x100FF, 0x00100}},
         {"linear 0",
-         Record(4, 0, {0x00, 0x00}) + Record(0, 0xFFFF, {1, 2}) + kEnd,
+         HexRecord(4, 0, {0x00, 0x00}) + HexRecord(0, 0xFFFF, {1, 2}) + kEnd,
          {0xFFFF, 0x10000}},
         {"linear after a segment",
-         Record(2, 0, {0x10, 0x00}) + Record(4, 0, {0x00, 0x00}) + Record(0, 0xFFFF, {1, 2}) + kEnd,
+         HexRecord(2, 0, {0x10, 0x00}) + HexRecord(4, 0, {0x00, 0x00}) +
+             HexRecord(0, 0xFFFF, {1, 2}) + kEnd,
          {0xFFFF, 0x10000}},
     };
     for (const auto& c : cases) {
@@ -122,7 +107,7 @@ TEST(IntelHex, OffsetsWrapInsideTheirSegmentButNotPastALinearBase) {
 
 TEST(IntelHex, OverlappingRecordsAreTakenTheLaterOneWinningAndReported) {
     const std::string text =
-        Record(0, 0x10, {1, 2, 3}) + Record(0, 0x20, {4}) + Record(0, 0x11, {9, 8}) + kEnd;
+        HexRecord(0, 0x10, {1, 2, 3}) + HexRecord(0, 0x20, {4}) + HexRecord(0, 0x11, {9, 8}) + kEnd;
     const HexImage read = ParseIntelHex(text, 4096);
     EXPECT_EQ(read.image.bytes[0x10], 1);
     EXPECT_EQ(read.image.bytes[0x11], 9);
@@ -149,15 +134,19 @@ TEST(IntelHex, SaysWhatIsWrongAndOnWhichLine) {
         {"record too short", ":00000001\n", Kind::WrongLength, 1},
         {"longer than any record", ":" + std::string(2000, '0') + "\n", Kind::LineTooLong, 1},
         {"junk without a line end", std::string(100000, '\0'), Kind::NotARecord, 1},
-        {"unknown record type", Record(6, 0, {}) + kEnd, Kind::UnknownType, 1},
-        {"start address record of two bytes", Record(3, 0, {0, 0}) + kEnd, Kind::BadStartRecord, 1},
-        {"address record of one byte", Record(4, 0, {1}) + kEnd, Kind::BadAddressRecord, 1},
-        {"data beyond a 4 KiB memory", Record(0, 0x1000, {0xAA}) + kEnd, Kind::BeyondMemory, 1},
-        {"record crossing the end", Record(0, 0x0FFF, {0xAA, 0xBB}) + kEnd, Kind::BeyondMemory, 1},
-        {"beyond by a linear base", Record(0, 0, {1}) + Record(4, 0, {0, 2}) + Record(0, 0, {1}),
-         Kind::BeyondMemory, 3},
-        {"no end record", Record(0, 0, {1}) + Record(0, 1, {2}), Kind::NoEndRecord, 2},
-        {"truncated in the last record", Record(0, 0, {1}) + ":0100010002", Kind::WrongLength, 2},
+        {"unknown record type", HexRecord(6, 0, {}) + kEnd, Kind::UnknownType, 1},
+        {"start address record of two bytes", HexRecord(3, 0, {0, 0}) + kEnd, Kind::BadStartRecord,
+         1},
+        {"address record of one byte", HexRecord(4, 0, {1}) + kEnd, Kind::BadAddressRecord, 1},
+        {"data beyond a 4 KiB memory", HexRecord(0, 0x1000, {0xAA}) + kEnd, Kind::BeyondMemory, 1},
+        {"record crossing the end", HexRecord(0, 0x0FFF, {0xAA, 0xBB}) + kEnd, Kind::BeyondMemory,
+         1},
+        {"beyond by a linear base",
+         HexRecord(0, 0, {1}) + HexRecord(4, 0, {0, 2}) + HexRecord(0, 0, {1}), Kind::BeyondMemory,
+         3},
+        {"no end record", HexRecord(0, 0, {1}) + HexRecord(0, 1, {2}), Kind::NoEndRecord, 2},
+        {"truncated in the last record", HexRecord(0, 0, {1}) + ":0100010002", Kind::WrongLength,
+         2},
         {"empty file", "", Kind::NoEndRecord, 0},
     };
     for (const auto& c : cases) {
@@ -214,11 +203,11 @@ TEST(IntelHex, AFileOfJunkFailsAtItsFirstLineAndAMissingFileCannotBeOpened) {
 TEST(IntelHex, AgreesWithSrecCat) {
     ASSERT_STRNE(SREC_CAT_PATH, "") << "srec_cat is missing; scripts/setup installs srecord";
     ScratchDir scratch;
-    const std::string text = Record(0, 0x0000, {1, 2, 3, 4}) + Record(0, 0x0002, {9}) +
-                             Record(3, 0, {0x00, 0x00, 0x00, 0x00}) + Record(2, 0, {0x10, 0x00}) +
-                             Record(0, 0xFFFE, {5, 6, 7, 8}) + Record(4, 0, {0x00, 0x01}) +
-                             Record(0, 0xFFFE, {10, 11, 12}) +
-                             Record(5, 0, {0x00, 0x00, 0x01, 0x00}) +
+    const std::string text = HexRecord(0, 0x0000, {1, 2, 3, 4}) + HexRecord(0, 0x0002, {9}) +
+                             HexRecord(3, 0, {0x00, 0x00, 0x00, 0x00}) +
+                             HexRecord(2, 0, {0x10, 0x00}) + HexRecord(0, 0xFFFE, {5, 6, 7, 8}) +
+                             HexRecord(4, 0, {0x00, 0x01}) + HexRecord(0, 0xFFFE, {10, 11, 12}) +
+                             HexRecord(5, 0, {0x00, 0x00, 0x01, 0x00}) +
                              FormatIntelHex({{0x00100, RandomBytes(600, 4)}}, HexLineEnd::CrLf);
     WriteWholeFile(scratch.File("mixed.hex"), QByteArray::fromStdString(text));
     QProcess srec;

@@ -6,6 +6,7 @@
 
 #include "AvrsimCommand.h"
 #include "DeviceStore.h"
+#include "HexRecord.h"
 #include "ProgrammerRun.h"
 
 void SimulatorTest::SetUp() {
@@ -47,25 +48,8 @@ DeviceState SimulatorTest::Device() const {
 
 namespace {
 
-std::string Record(std::uint8_t type, std::uint16_t offset, const std::vector<std::uint8_t>& data) {
-    std::vector<std::uint8_t> bytes{static_cast<std::uint8_t>(data.size()),
-                                    static_cast<std::uint8_t>(offset >> 8),
-                                    static_cast<std::uint8_t>(offset), type};
-    bytes.insert(bytes.end(), data.begin(), data.end());
-    unsigned sum = 0;
-    for (std::uint8_t b : bytes) sum += b;
-    bytes.push_back(static_cast<std::uint8_t>(0x100 - (sum & 0xFF)));
-    std::string line = ":";
-    char digits[3];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", b);
-        line += digits;
-    }
-    return line + "\n";
-}
-
 std::string Upper(std::uint32_t address) {
-    return Record(
+    return HexRecord(
         4, 0, {static_cast<std::uint8_t>(address >> 24), static_cast<std::uint8_t>(address >> 16)});
 }
 
@@ -74,9 +58,9 @@ std::string Upper(std::uint32_t address) {
 std::string SparseHex(const std::map<std::uint32_t, std::uint8_t>& bytes) {
     std::string text;
     for (const auto& [address, value] : bytes) {
-        text += Upper(address) + Record(0, static_cast<std::uint16_t>(address), {value});
+        text += Upper(address) + HexRecord(0, static_cast<std::uint16_t>(address), {value});
     }
-    return text + Record(1, 0, {});
+    return text + HexRecord(1, 0, {});
 }
 
 std::string WholeHex(const std::vector<std::uint8_t>& memory) {
@@ -84,10 +68,11 @@ std::string WholeHex(const std::vector<std::uint8_t>& memory) {
     for (std::size_t address = 0; address < memory.size(); address += 32) {
         if (address % 0x10000 == 0) text += Upper(static_cast<std::uint32_t>(address));
         const std::size_t end = std::min(memory.size(), address + 32);
-        text += Record(0, static_cast<std::uint16_t>(address),
-                       std::vector<std::uint8_t>(memory.begin() + address, memory.begin() + end));
+        text +=
+            HexRecord(0, static_cast<std::uint16_t>(address),
+                      std::vector<std::uint8_t>(memory.begin() + address, memory.begin() + end));
     }
-    return text + Record(1, 0, {});
+    return text + HexRecord(1, 0, {});
 }
 
 std::vector<std::uint8_t> RandomBytes(std::size_t size, unsigned seed) {
