@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "FakeServices.h"
+#include "FuseBoxes.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -178,8 +179,8 @@ protected:
                 OpenFuseDialog();
                 // The bits of a fresh controller, so a write that works changes no fuse.
                 for (const FuseBox& box : kFuseBoxes)
-                    fuses->ControlAs<QCheckBox>(box.boxId)->setChecked(
-                        kFreshChecked.contains(Label(box)));
+                    SetFuseBox(*fuses, FuseBoxLabel(box),
+                               kFreshChecked.contains(FuseBoxLabel(box)));
                 fakes.messageBox.AnswerYes();
                 fuses->ControlAs<QPushButton>(IDC_WRITE_FUSES)->click();
                 return;
@@ -197,21 +198,13 @@ protected:
         return *fuses;
     }
 
-    static QString Label(const FuseBox& box) {
-        return QString::fromLatin1(box.label.data(), qsizetype(box.label.size()));
-    }
-    QStringList Checked() const {
-        QStringList labels;
-        for (const FuseBox& box : kFuseBoxes)
-            if (fuses->ControlAs<QCheckBox>(box.boxId)->isChecked()) labels << Label(box);
-        return labels;
-    }
+    QStringList Checked() const { return CheckedFuseBoxes(*fuses); }
 
     Seen Shown() const {
         Seen seen;
         for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
             seen.lines << dialog.m_messageList.GetText(i);
-        for (const ShownMessage& message : fakes.messageBox.shown) seen.boxes << message.text;
+        seen.boxes = fakes.messageBox.ShownTexts();
         return seen;
     }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "FakeServices.h"
+#include "FuseBoxes.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
 #include "fuses/FuseDialog.h"
@@ -44,25 +45,12 @@ class FuseDialogEndToEndTest : public ::testing::Test, protected SimulatedWorkpl
 protected:
     FuseDialogEndToEndTest() { dialog.Create(); }
 
-    static QStringList Checked(const FuseDialog& dialog) {
-        QStringList labels;
-        for (const FuseBox& box : kFuseBoxes)
-            if (dialog.ControlAs<QCheckBox>(box.boxId)->isChecked())
-                labels << QString::fromLatin1(box.label.data(), qsizetype(box.label.size()));
-        return labels;
-    }
+    static QStringList Checked(const FuseDialog& dialog) { return CheckedFuseBoxes(dialog); }
     QStringList Checked() const { return Checked(dialog); }
-    void Set(const char* label, bool checked) {
-        for (const FuseBox& box : kFuseBoxes)
-            if (box.label == label) dialog.ControlAs<QCheckBox>(box.boxId)->setChecked(checked);
-    }
+    void Set(const char* label, bool checked) { SetFuseBox(dialog, label, checked); }
     void Read() { dialog.ControlAs<QPushButton>(IDC_READ_FUSES)->click(); }
     void Write() { dialog.ControlAs<QPushButton>(IDC_WRITE_FUSES)->click(); }
-    QStringList BoxTexts() const {
-        QStringList texts;
-        for (const ShownMessage& message : fakes.messageBox.shown) texts << message.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return fakes.messageBox.ShownTexts(); }
 
     // Puts a few bytes into the flash, as a program would be.
     void ProgramSomeFlash() const {

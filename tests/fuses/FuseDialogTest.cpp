@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "FakeServices.h"
+#include "FuseBoxes.h"
 #include "ScratchDir.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/FuseFieldTable.h"
@@ -42,20 +43,11 @@ class FuseDialogTest : public ::testing::Test {
 protected:
     FuseDialogTest() { dialog.Create(); }
 
-    // The labels of the checked boxes, in the order of the field table.
-    static QStringList Checked(const FuseDialog& dialog) {
-        QStringList labels;
-        for (const FuseBox& box : kFuseBoxes)
-            if (dialog.ControlAs<QCheckBox>(box.boxId)->isChecked())
-                labels << QString::fromLatin1(box.label.data(), qsizetype(box.label.size()));
-        return labels;
-    }
+    static QStringList Checked(const FuseDialog& dialog) { return CheckedFuseBoxes(dialog); }
     QStringList Checked() const { return Checked(dialog); }
 
     static void Check(FuseDialog& dialog, const QStringList& labels) {
-        for (const FuseBox& box : kFuseBoxes)
-            if (labels.contains(QLatin1StringView(box.label.data(), qsizetype(box.label.size()))))
-                dialog.ControlAs<QCheckBox>(box.boxId)->setChecked(true);
+        for (const QString& label : labels) SetFuseBox(dialog, label, true);
     }
 
     static void Click(FuseDialog& dialog, int id) { dialog.ControlAs<QPushButton>(id)->click(); }
@@ -69,11 +61,7 @@ protected:
         };
     }
 
-    QStringList BoxTexts() const {
-        QStringList texts;
-        for (const ShownMessage& message : fakes.messageBox.shown) texts << message.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return fakes.messageBox.ShownTexts(); }
 
     ScratchDir scratch;
     FakeServices fakes;

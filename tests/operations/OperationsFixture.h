@@ -33,11 +33,7 @@ protected:
         return lines;
     }
 
-    QStringList BoxTexts() const {
-        QStringList texts;
-        for (const ShownMessage& message : fakes.messageBox.shown) texts << message.text;
-        return texts;
-    }
+    QStringList BoxTexts() const { return fakes.messageBox.ShownTexts(); }
 
     ScratchDir scratch;
     FakeServices fakes;

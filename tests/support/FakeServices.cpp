@@ -61,3 +61,9 @@ ProcessOutcome FakeProcessLauncher::Run(QWidget* owner, const ProcessRequest& re
     outcomes.pop_front();
     return outcome;
 }
+
+QStringList FakeMessageBox::ShownTexts() const {
+    QStringList texts;
+    for (const ShownMessage& message : shown) texts << message.text;
+    return texts;
+}

@@ -20,6 +20,7 @@ struct ShownMessage {
 class FakeMessageBox : public MessageBoxService {
 public:
     void Show(QWidget* owner, const QString& caption, const QString& text) override;
+    QStringList ShownTexts() const;  // the texts of the plain boxes, in order
     // Takes the next queued answer; an empty queue answers with the default, "Нет".
     bool AskYesNo(QWidget* owner, const QString& caption, const QString& text) override;
     void AnswerYes() { answers.push_back(true); }
