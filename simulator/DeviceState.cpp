@@ -13,8 +13,7 @@ void DeviceState::SetFuseByte(FuseByte byte, std::uint8_t value) {
 }
 
 std::uint8_t DeviceState::Field(const FuseFieldInfo& field) const {
-    return static_cast<std::uint8_t>((m_fuses[Index(field.byte)] & FieldMask(field)) >>
-                                     field.shift);
+    return FieldValue(field, m_fuses);
 }
 
 void DeviceState::ChipErase() {
@@ -29,14 +28,8 @@ void DeviceState::WriteFields(const std::vector<FuseAssignment>& assignments) {
     const bool fusesLocked = FusesLocked();
     for (const FuseAssignment& assignment : assignments) {
         const FuseFieldInfo& field = *assignment.field;
-        const std::uint8_t mask = FieldMask(field);
-        const std::uint8_t bits = static_cast<std::uint8_t>(assignment.value << field.shift) & mask;
-        const std::uint8_t value = m_fuses[Index(field.byte)];
-        if (field.byte == FuseByte::Lock) {
-            // Programming a lock bit clears it; only a chip erase sets it again.
-            SetFuseByte(field.byte, static_cast<std::uint8_t>(value & (bits | ~mask)));
-        } else if (!fusesLocked) {
-            SetFuseByte(field.byte, static_cast<std::uint8_t>((value & ~mask) | bits));
+        if (field.byte == FuseByte::Lock || !fusesLocked) {
+            SetFuseByte(field.byte, WithField(m_fuses[Index(field.byte)], field, assignment.value));
         }
     }
 }

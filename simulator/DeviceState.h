@@ -16,6 +16,7 @@ public:
 
     const PartData& Part() const { return *m_part; }
     std::uint8_t FuseByteValue(FuseByte byte) const { return m_fuses[Index(byte)]; }
+    const FuseBytes& AllFuseBytes() const { return m_fuses; }
     void SetFuseByte(FuseByte byte, std::uint8_t value);  // unused bits stay 1
     std::uint8_t Field(const FuseFieldInfo& field) const;
 
@@ -50,5 +51,5 @@ private:
     std::vector<std::uint8_t> Readable(const std::vector<std::uint8_t>& memory) const;
 
     const PartData* m_part;
-    std::array<std::uint8_t, kFuseByteCount> m_fuses;
+    FuseBytes m_fuses;
 };
