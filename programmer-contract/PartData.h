@@ -70,9 +70,8 @@ inline constexpr std::uint8_t FieldMask(const FuseFieldInfo& field) {
 
 // The field's raw bits in the fuse bytes: 1 is an unprogrammed bit.
 inline constexpr std::uint8_t FieldValue(const FuseFieldInfo& field, const FuseBytes& bytes) {
-    return static_cast<std::uint8_t>((bytes[static_cast<std::size_t>(field.byte)] &
-                                      FieldMask(field)) >>
-                                     field.shift);
+    return static_cast<std::uint8_t>(
+        (bytes[static_cast<std::size_t>(field.byte)] & FieldMask(field)) >> field.shift);
 }
 
 // The field's byte after writing `value` into the field. A lock field's bits are ANDed in:
