@@ -1,5 +1,6 @@
 #include "AvrdudeCommand.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -29,24 +30,7 @@ void AddFuseReads(std::vector<std::string>& command) {
     for (const char* name : kMemoryNames) AddMemoryOperation(command, std::string(name) + ":r:-:h");
 }
 
-}  // namespace
-
-std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target) {
-    std::vector<std::string> command = {target.executable, "-p", "m128",     "-c",
-                                        target.programmer, "-P", target.port};
-    if (target.baud) {
-        command.push_back("-b");
-        command.push_back(*target.baud);
-    }
-    return command;
-}
-
-std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target) {
-    std::vector<std::string> command = AvrdudeBase(target);
-    AddFuseReads(command);
-    return command;
-}
-
+// `plan` is null when the run writes no fuse or lock byte.
 std::vector<std::string> RunCommand(const AvrdudeTarget& target, const ProgrammerRequest& request,
                                     const FusePlan* plan, const ReadScratch& scratch) {
     std::vector<std::string> command = AvrdudeBase(target);
@@ -76,11 +60,39 @@ std::vector<std::string> RunCommand(const AvrdudeTarget& target, const Programme
     return command;
 }
 
-bool HasOperations(const std::vector<std::string>& command) {
-    for (const std::string& argument : command) {
-        if (argument == "-e" || argument == "-U") return true;
+}  // namespace
+
+std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target) {
+    std::vector<std::string> command = {target.executable, "-p", "m128",     "-c",
+                                        target.programmer, "-P", target.port};
+    if (target.baud) {
+        command.push_back("-b");
+        command.push_back(*target.baud);
     }
-    return false;
+    return command;
+}
+
+std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target) {
+    std::vector<std::string> command = AvrdudeBase(target);
+    AddFuseReads(command);
+    return command;
+}
+
+RunPlan PlanRun(const AvrdudeTarget& target, const ProgrammerRequest& request,
+                const std::optional<FuseBytes>& read, const ReadScratch& scratch) {
+    RunPlan plan;
+    if (read) {
+        plan.fuses = PlanFuseWrites(request, *read, kMega128);
+    } else if (request.lockMode != 0 || (request.write && !request.fuses.empty())) {
+        // Only the lock byte, after an erase: it is all ones, no read needed.
+        plan.fuses = PlanFuseWrites(request, FuseBytes{0xFF, 0xFF, 0xFF, 0xFF}, kMega128);
+    }
+    std::vector<std::string> command =
+        RunCommand(target, request, plan.fuses ? &*plan.fuses : nullptr, scratch);
+    const bool operations = std::find(command.begin(), command.end(), "-e") != command.end() ||
+                            std::find(command.begin(), command.end(), "-U") != command.end();
+    if (operations || !read) plan.command = std::move(command);
+    return plan;
 }
 
 std::optional<FuseBytes> ParseFuseBytes(std::string_view printed) {

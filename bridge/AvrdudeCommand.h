@@ -27,15 +27,21 @@ struct ReadScratch {
 std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target);
 // Reads the four fuse and lock bytes to standard output.
 std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target);
-// The run itself, in the order the stand-in programmer keeps: erase; fuses; flash; EEPROM;
-// lock byte (last, so LB1 cannot refuse this run's own flash and EEPROM); reads, then the
-// fuse and lock bytes for the listing. `plan` is null when no fuse or lock byte is written.
-std::vector<std::string> RunCommand(const AvrdudeTarget& target, const ProgrammerRequest& request,
-                                    const FusePlan* plan, const ReadScratch& scratch);
-// Whether a command does more than connect.
-bool HasOperations(const std::vector<std::string>& command);
 
-// The four bytes of FuseReadCommand (or the end of a reading RunCommand) from what avrdude
+// What a run does once the fuse and lock bytes are known (`read`, when NeedsFuseRead asked
+// for them): the bytes it writes, and its avrdude command, which is left out when a fuse read
+// has already reached the controller and nothing is left to do.
+// The command keeps the stand-in programmer's order: erase; fuses; flash; EEPROM; the lock
+// byte (last, so LB1 cannot refuse the run's own flash and EEPROM); reads, then the fuse and
+// lock bytes for the listing.
+struct RunPlan {
+    std::optional<FusePlan> fuses;
+    std::optional<std::vector<std::string>> command;
+};
+RunPlan PlanRun(const AvrdudeTarget& target, const ProgrammerRequest& request,
+                const std::optional<FuseBytes>& read, const ReadScratch& scratch);
+
+// The four bytes of FuseReadCommand (or of a run that reads) from what avrdude
 // printed on standard output; nullopt when that is not four bytes.
 std::optional<FuseBytes> ParseFuseBytes(std::string_view printed);
 

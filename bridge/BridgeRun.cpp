@@ -111,34 +111,27 @@ int BridgeSession::Run() {
         CheckImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
     }
 
-    std::optional<FusePlan> plan;
-    const bool readFuses = NeedsFuseRead(m_request);
-    if (readFuses) {
-        const ChildResult read = Avrdude(FuseReadCommand(m_target));
-        const std::optional<FuseBytes> bytes = ParseFuseBytes(read.out);
-        if (!bytes) {
-            throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
-        }
-        plan = PlanFuseWrites(m_request, *bytes, kMega128);
-    } else if (m_request.lockMode != 0 || (m_request.write && !m_request.fuses.empty())) {
-        // Only the lock byte, after an erase: it is all ones, no read needed.
-        plan = PlanFuseWrites(m_request, FuseBytes{0xFF, 0xFF, 0xFF, 0xFF}, kMega128);
+    std::optional<FuseBytes> read;
+    if (NeedsFuseRead(m_request)) {
+        read = ParseFuseBytes(Avrdude(FuseReadCommand(m_target)).out);
+        if (!read) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
     }
-    if (plan) {
-        for (const std::string& warning : plan->warnings) m_err << "warning: " << warning << "\n";
-        if (!plan->verifyFailure.empty()) throw RunFailure{kVerifyFailed, plan->verifyFailure};
-    }
-
     std::optional<ScratchDirectory> scratch;
     ReadScratch files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
         scratch.emplace();
         files = {scratch->File("flash.hex"), scratch->File("eeprom.hex")};
     }
-    const std::vector<std::string> command =
-        RunCommand(m_target, m_request, plan ? &*plan : nullptr, files);
-    // A fuse read has already found the controller; a run with nothing left to do ends here.
-    const ChildResult run = HasOperations(command) || !readFuses ? Avrdude(command) : ChildResult{};
+    const RunPlan plan = PlanRun(m_target, m_request, read, files);
+    if (plan.fuses) {
+        for (const std::string& warning : plan.fuses->warnings) {
+            m_err << "warning: " << warning << "\n";
+        }
+        if (!plan.fuses->verifyFailure.empty()) {
+            throw RunFailure{kVerifyFailed, plan.fuses->verifyFailure};
+        }
+    }
+    const ChildResult run = plan.command ? Avrdude(*plan.command) : ChildResult{};
 
     if (m_request.read) {
         std::list<StagedFile> outputs;

@@ -1,5 +1,6 @@
 #include "FailureMapping.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ExitCodes.h"
@@ -49,12 +50,12 @@ std::string_view LineAround(std::string_view report, std::size_t at) {
 
 MappedFailure MapAvrdudeFailure(std::string_view report) {
     for (const Rule& rule : kRules) {
+        std::size_t first = std::string_view::npos;
         for (std::string_view text : rule.texts) {
-            if (text.empty()) break;
-            const std::size_t at = report.find(text);
-            if (at != std::string_view::npos) {
-                return {rule.code, rule.meaning, std::string(LineAround(report, at))};
-            }
+            if (!text.empty()) first = std::min(first, report.find(text));
+        }
+        if (first != std::string_view::npos) {
+            return {rule.code, rule.meaning, std::string(LineAround(report, first))};
         }
     }
     return {kNoConnection, "avrdude failed without a reason this bridge knows", ""};
