@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr std::size_t kKeptOutput = 1 << 20;
+
 volatile std::sig_atomic_t g_interrupt = 0;
 volatile pid_t g_child = 0;
 
@@ -120,8 +122,10 @@ ChildResult RunChild(const std::vector<std::string>& command,
             }
             const std::string_view piece(buffer, static_cast<std::size_t>(n));
             if (i == 0) {
-                result.out.append(piece);
+                if (result.out.size() < kKeptOutput) result.out.append(piece);
             } else {
+                // The end of a report says why a run failed; a runaway one keeps its end.
+                if (result.err.size() > kKeptOutput) result.err.erase(0, kKeptOutput / 2);
                 result.err.append(piece);
                 if (onError) onError(piece);
             }

@@ -10,8 +10,8 @@ struct ChildResult {
     std::string startError;  // why it could not be started
     int exitCode = -1;       // -1 when a signal ended it
     int signal = 0;
-    std::string out;  // standard output
-    std::string err;  // standard error
+    std::string out;  // standard output, its first MiB
+    std::string err;  // standard error, about its last MiB
 };
 
 // Runs `command` directly, never through a shell (command[0] is looked up in PATH when it
