@@ -49,6 +49,12 @@ public:
     StopSignals& operator=(const StopSignals&) = delete;
 
     int Fd() const { return m_fd; }
+    // Takes the pending signal, so that it is not delivered once unblocked.
+    void Take() const {
+        signalfd_siginfo info;
+        while (::read(m_fd, &info, sizeof info) < 0 && errno == EINTR) {
+        }
+    }
 
 private:
     int m_fd = -1;
@@ -92,7 +98,10 @@ int ServeStk500(const std::filesystem::path& link, const std::filesystem::path& 
                 if (errno == EINTR) continue;
                 throw std::system_error(errno, std::generic_category(), "cannot wait for the port");
             }
-            if (fds[1].revents & POLLIN) break;
+            if (fds[1].revents & POLLIN) {
+                signals.Take();
+                break;
+            }
             if (ready == 0) {
                 saved = protocol.Idle() && saved;
                 continue;
