@@ -54,7 +54,8 @@ FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
     if (request.lockMode != 0) {
         std::uint8_t programmed = part.lb1Mask;
         if (request.lockMode >= 2) programmed |= part.lb2Mask;
-        plan.after[Index(FuseByte::Lock)] &= static_cast<std::uint8_t>(~programmed);
+        std::uint8_t& lock = plan.after[Index(FuseByte::Lock)];
+        lock = ProgrammedByte(FuseByte::Lock, lock, programmed, 0);
     }
     for (std::size_t i = 0; i < kFuseByteCount; ++i)
         plan.write[i] = plan.after[i] != plan.before[i];

@@ -74,12 +74,19 @@ inline constexpr std::uint8_t FieldValue(const FuseFieldInfo& field, const FuseB
         (bytes[static_cast<std::size_t>(field.byte)] & FieldMask(field)) >> field.shift);
 }
 
-// The field's byte after writing `value` into the field. A lock field's bits are ANDed in:
-// programming a lock bit clears it, and only a chip erase sets it again.
+// A fuse or lock byte after programming `bits` into the bits of `mask`. Lock bits are ANDed
+// in: programming a lock bit clears it, and only a chip erase sets it again. Fuse bits are
+// replaced.
+inline constexpr std::uint8_t ProgrammedByte(FuseByte byte, std::uint8_t value, std::uint8_t mask,
+                                             std::uint8_t bits) {
+    bits &= mask;
+    if (byte == FuseByte::Lock) return static_cast<std::uint8_t>(value & (bits | ~mask));
+    return static_cast<std::uint8_t>((value & ~mask) | bits);
+}
+
+// The field's byte after writing `value` into the field.
 inline constexpr std::uint8_t WithField(std::uint8_t byte, const FuseFieldInfo& field,
                                         std::uint8_t value) {
-    const std::uint8_t mask = FieldMask(field);
-    const std::uint8_t bits = static_cast<std::uint8_t>(value << field.shift) & mask;
-    if (field.byte == FuseByte::Lock) return static_cast<std::uint8_t>(byte & (bits | ~mask));
-    return static_cast<std::uint8_t>((byte & ~mask) | bits);
+    return ProgrammedByte(field.byte, byte, FieldMask(field),
+                          static_cast<std::uint8_t>(value << field.shift));
 }
