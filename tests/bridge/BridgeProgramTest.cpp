@@ -8,6 +8,7 @@
 
 #include "ExitCodes.h"
 #include "ScratchDir.h"
+#include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 
 // Readable failures for the texts these tests compare.
@@ -16,23 +17,6 @@ inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStd
 QT_END_NAMESPACE
 
 namespace {
-
-struct Finished {
-    int code;
-    QString out;
-    QString err;
-};
-
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-}
-
-void Write(const QString& path, const QByteArray& content) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 // The listing of a new controller (fuses E1 99 FD, lock FF), written out by hand.
 const char* const kNewDeviceListing =
@@ -53,32 +37,26 @@ protected:
             QString("programmer = usbasp\nport1 = usb\navrdude = %1\n").arg(FAKE_AVRDUDE_PATH));
     }
 
-    void WriteConfig(const QString& text) { Write(m_work + "/avreal.conf", text.toUtf8()); }
+    void WriteConfig(const QString& text) {
+        WriteWholeFile(m_work + "/avreal.conf", text.toUtf8());
+    }
 
     Finished Bridge(const QStringList& args, const QString& program = {}) {
-        QProcess process;
-        process.setProgram(program.isEmpty() ? m_work + "/avreal32.exe" : program);
-        process.setArguments(args);
-        process.setWorkingDirectory(m_work);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FAKE_AVRDUDE_DIR", m_fake);
         environment.insert("TMPDIR", m_tmp);
-        process.setProcessEnvironment(environment);
-        process.setStandardInputFile(QProcess::nullDevice());
-        process.start();
-        if (!process.waitForStarted() || !process.waitForFinished(60000)) {
-            return {-1, {}, "did not run: " + process.errorString()};
-        }
-        const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        return {code, QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return Execute(program.isEmpty() ? m_work + "/avreal32.exe" : program, args, m_work,
+                       environment);
     }
 
+    QByteArray ReadCalls() const {
+        return QFile::exists(m_fake + "/calls.txt") ? ReadWholeFile(m_fake + "/calls.txt") : "";
+    }
     // The arguments of each avrdude call so far, one string per call.
     QStringList Calls() const {
         QStringList calls;
         QString call;
-        for (const QString& line : QString::fromUtf8(Read(m_fake + "/calls.txt")).split('\n')) {
+        for (const QString& line : QString::fromUtf8(ReadCalls()).split('\n')) {
             if (line == "--") {
                 calls << call.trimmed();
                 call.clear();
@@ -99,14 +77,14 @@ const QString kFuseReads = "-U lfuse:r:-:h -U hfuse:r:-:h -U efuse:r:-:h -U lock
 
 TEST_F(BridgeProgram, ReadsBecomeWholeImagesInTheStandInProgrammersFormWithTheListing) {
     // avrdude's own form: 32-byte records, trailing 0xFF left out.
-    Write(m_fake + "/read-eeprom.hex",
-          ":200000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F20D0\n"
-          ":00000001FF\n");
-    Write(Work("settings.eep"), "an older backup");
+    WriteWholeFile(m_fake + "/read-eeprom.hex",
+                   ":200000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F20D0\n"
+                   ":00000001FF\n");
+    WriteWholeFile(Work("settings.eep"), "an older backup");
     const Finished run = Bridge({"+mega128", "-ab", "-o6000", "-r", "-p1", "-dsettings.eep"});
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
     EXPECT_EQ(run.out, kNewDeviceListing);
-    const QByteArray written = Read(Work("settings.eep"));
+    const QByteArray written = ReadWholeFile(Work("settings.eep"));
     const QList<QByteArray> lines = written.split('\n');
     ASSERT_EQ(lines.size(), 4096 / 16 + 2);  // every record, the end record, the last newline
     EXPECT_EQ(lines[0], ":100000000102030405060708090A0B0C0D0E0F1068");
@@ -125,7 +103,7 @@ TEST_F(BridgeProgram, ReadsBecomeWholeImagesInTheStandInProgrammersFormWithTheLi
 }
 
 TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
-    Write(m_fake + "/fuses.txt", "e1 99 fd ea\n");
+    WriteWholeFile(m_fake + "/fuses.txt", "e1 99 fd ea\n");
     const Finished run = Bridge({"+mega128", "-ab", "-o6000", "-e", "-w", "-v", "-p1",
                                  "-fsut=1,boden=0,blev=0,ocden=1,cksel=F,jtagen=1,ckopt=0,eesv=1,"
                                  "bsiz=3,brst=1,m103c=1,wdton=1"});
@@ -146,7 +124,7 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
 }
 
 TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
-    Write(Work("program.hex"), ":0100000055AA\n:00000001FF\n");
+    WriteWholeFile(Work("program.hex"), ":0100000055AA\n:00000001FF\n");
     const Finished run =
         Bridge({"+mega128", "-ab", "-o6000", "-w", "-v", "-!", "-p1", "-cprogram.hex"});
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
@@ -167,31 +145,32 @@ TEST_F(BridgeProgram, AFailedRunLeavesTheNamedFilesAsTheyWere) {
         {"avrdude error: verification mismatch\n", kVerifyFailed},
         {"avrdude: a report nobody has seen\n", kNoConnection},
     };
-    Write(m_fake + "/read-flash.hex", ":0100000055AA\n:00000001FF\n");
+    WriteWholeFile(m_fake + "/read-flash.hex", ":0100000055AA\n:00000001FF\n");
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.report);
         QFile::remove(m_fake + "/calls.txt");
-        Write(m_fake + "/fail.txt", QByteArray("1\n") + c.report);
-        Write(Work("program.hex"), "the user's program");
+        WriteWholeFile(m_fake + "/fail.txt", QByteArray("1\n") + c.report);
+        WriteWholeFile(Work("program.hex"), "the user's program");
         const Finished run = Bridge({"+mega128", "-r", "-!", "-p1", "-cprogram.hex"});
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         EXPECT_EQ(run.out, "");
         EXPECT_TRUE(run.err.contains("error: ")) << run.err.toStdString();
-        EXPECT_EQ(Read(Work("program.hex")), "the user's program");
+        EXPECT_EQ(ReadWholeFile(Work("program.hex")), "the user's program");
         EXPECT_EQ(QDir(m_work).entryList(QDir::Files | QDir::System),
                   QStringList({"avreal.conf", "avreal32.exe", "program.hex"}));
         EXPECT_TRUE(QDir(m_tmp).isEmpty());
     }
     // A fuse read that fails ends the run before anything is written.
     QFile::remove(m_fake + "/calls.txt");
-    Write(m_fake + "/fail.txt", "1\navrdude error: programmer is not responding\n");
+    WriteWholeFile(m_fake + "/fail.txt", "1\navrdude error: programmer is not responding\n");
     EXPECT_EQ(Bridge({"+mega128", "-e", "-w", "-v", "-fsut=0"}).code, kNoConnection);
     EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads}));
 }
 
 TEST_F(BridgeProgram, ImagesAreCheckedBeforeAvrdudeIsStarted) {
-    Write(Work("bad.hex"), ":0100000055AA\n:10000000ZZ\n");
-    Write(Work("big.hex"), ":020000040002F8\n:0100000055AA\n:00000001FF\n");  // past 128 KiB
+    WriteWholeFile(Work("bad.hex"), ":0100000055AA\n:10000000ZZ\n");
+    WriteWholeFile(Work("big.hex"),
+                   ":020000040002F8\n:0100000055AA\n:00000001FF\n");  // past 128 KiB
     const struct {
         QString option;
         const char* says;

@@ -3,29 +3,22 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "BridgeConfig.h"
 #include "ScratchDir.h"
+#include "SimulatorFixture.h"
 
 namespace {
 
 int UseAvrdude(const QStringList& args) {
-    QProcess process;
-    process.setProgram(QString(QOR_SOURCE_DIR) + "/scripts/use-avrdude");
-    process.setArguments(args);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QOR_BRIDGE_DIR", QFileInfo(BRIDGE_PATH).absolutePath());
-    process.setProcessEnvironment(environment);
-    process.start();
-    if (!process.waitForFinished(60000)) return -1;
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return Execute(QString(QOR_SOURCE_DIR) + "/scripts/use-avrdude", args, QDir::currentPath(),
+                   environment)
+        .code;
 }
 
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+QByteArray Read(const QString& path) { return QFile::exists(path) ? ReadWholeFile(path) : ""; }
 
 TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBridgeReads) {
     ScratchDir scratch;
