@@ -1,14 +1,13 @@
 // The bridge through the real avrdude, talking STK500 to the simulated controller that the
 // stand-in programmer drives too (avrsim serve-stk500), so both programmers can be compared
 // on the same device.
-#include <signal.h>
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 
 #include "ExitCodes.h"
+#include "ServedStk500.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 
@@ -23,25 +22,14 @@ protected:
         ASSERT_FALSE(QStandardPaths::findExecutable("avrdude").isEmpty())
             << "avrdude is missing; scripts/setup installs it";
         ASSERT_TRUE(QDir().mkpath(m_work));
-        m_server.setProgram(AVRSIM_PATH);
-        m_server.setArguments({"serve-stk500", m_port});
-        m_server.start();
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
-        }
-        ASSERT_TRUE(m_server.readLine().startsWith("serving STK500 on"));
+        ASSERT_TRUE(m_server.Start().startsWith("serving STK500 on"));
         ASSERT_TRUE(QFile::link(BRIDGE_PATH, m_work + "/avreal32.exe"));
         WriteConfig("programmer = stk500v1\nport1 = " + m_port.toStdString() + "\nbaud = 115200\n");
     }
 
     void TearDown() override {
-        StopServer();
+        m_server.Stop();
         SimulatorTest::TearDown();
-    }
-
-    void StopServer() {
-        if (m_server.state() == QProcess::NotRunning) return;
-        ::kill(static_cast<pid_t>(m_server.processId()), SIGTERM);
-        if (!m_server.waitForFinished(10000)) m_server.kill();
     }
 
     void WriteConfig(const std::string& text) { WriteText(Work("avreal.conf"), text); }
@@ -59,7 +47,7 @@ protected:
 
     const QString m_work = QString::fromStdString(Path("work"));
     const QString m_port = QString::fromStdString(Path("stk500 port"));
-    QProcess m_server;
+    ServedStk500 m_server{AVRSIM_PATH, m_port};
 };
 
 TEST_F(BridgeThroughAvrdude, UpdateKeepsTheSettingsAndReadsMatchTheStandInProgrammer) {
@@ -166,7 +154,7 @@ TEST_F(BridgeThroughAvrdude, FailuresEndWithTheContractsCodesAndChangeNothing) {
     EXPECT_TRUE(Says(badConfig, "avreal.conf:2: ")) << badConfig.err.toStdString();
     WriteConfig("programmer = stk500v1\nport1 = " + m_port.toStdString() + "\n");
 
-    StopServer();
+    m_server.Stop();
     const Finished stopped = Bridge({"+mega128", "-r", "-p1", "-dread.eep"});
     EXPECT_EQ(stopped.code, kNoConnection) << stopped.err.toStdString();
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Work("read.eep"))));

@@ -1,10 +1,8 @@
-#include <signal.h>
-
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStandardPaths>
 
+#include "ServedStk500.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 
@@ -21,27 +19,8 @@ protected:
         m_avrdude = QStandardPaths::findExecutable("avrdude");
         ASSERT_FALSE(m_avrdude.isEmpty()) << "avrdude is missing; scripts/setup installs it";
     }
-    void TearDown() override {
-        if (m_server.state() != QProcess::NotRunning) Stop();
-        SimulatorTest::TearDown();
-    }
-
-    // The server's first line once it serves, or what it said when it ended instead.
-    QString Start() {
-        m_server.setProgram(AVRSIM_PATH);
-        m_server.setArguments({"serve-stk500", m_port});
-        m_server.start();
-        while (!m_server.canReadLine() && m_server.waitForReadyRead(10000)) {
-        }
-        if (m_server.canReadLine()) return QString::fromUtf8(m_server.readLine()).trimmed();
-        m_server.waitForFinished(10000);
-        return QString::fromUtf8(m_server.readAllStandardError());
-    }
-    int Stop() {
-        ::kill(static_cast<pid_t>(m_server.processId()), SIGTERM);
-        if (!m_server.waitForFinished(10000)) return -1;
-        return m_server.exitStatus() == QProcess::NormalExit ? m_server.exitCode() : -1;
-    }
+    QString Start() { return m_server.Start(); }
+    int Stop() { return m_server.Stop(); }
 
     Finished Avrdude(const QStringList& args) {
         return Execute(
@@ -60,7 +39,7 @@ protected:
 
     const QString m_port = QString::fromStdString(Path("stk500 port"));
     QString m_avrdude;
-    QProcess m_server;
+    ServedStk500 m_server{AVRSIM_PATH, m_port};
 };
 
 TEST_F(Stk500Server, ServesAvrdudeUntilStopped) {
@@ -90,7 +69,7 @@ TEST_F(Stk500Server, ReplacesALinkButNothingElseAtItsPath) {
 
     WriteText(m_port.toStdString(), "keep me");
     const QString said = Start();
-    EXPECT_EQ(m_server.exitCode(), 1);
+    EXPECT_EQ(m_server.ExitCode(), 1);
     EXPECT_TRUE(said.contains("is no symbolic link")) << said.toStdString();
     EXPECT_EQ(ReadText(m_port.toStdString()), "keep me");
 }
