@@ -42,7 +42,8 @@ const QStringList kAllStepsDone = {"10:15:30 Программирование fu
 
 class AutoProgramEndToEndTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
-    AutoProgramEndToEndTest() {
+    explicit AutoProgramEndToEndTest(ProgrammerKind kind = ProgrammerKind::StandIn)
+        : SimulatedWorkplace(kind) {
         dialog.Create();
         dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
         for (const auto& [name, value] : kProfile)
@@ -79,9 +80,19 @@ protected:
     QByteArray settingsHex;
 };
 
+class AutoProgramOnEitherProgrammer : public ::testing::WithParamInterface<ProgrammerKind>,
+                                      public AutoProgramEndToEndTest {
+protected:
+    AutoProgramOnEitherProgrammer() : AutoProgramEndToEndTest(GetParam()) {}
+};
+
 }  // namespace
 
-TEST_F(AutoProgramEndToEndTest, EveryStepLeavesTheControllerAsTheProfileAndFilesSay) {
+INSTANTIATE_TEST_SUITE_P(Programmers, AutoProgramOnEitherProgrammer,
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         [](const auto& info) { return ProgrammerKindName(info.param); });
+
+TEST_P(AutoProgramOnEitherProgrammer, EveryStepLeavesTheControllerAsTheProfileAndFilesSay) {
     controller.LoadEeprom(
         QByteArray::fromStdString(FormatIntelHex({{0, {1, 2, 3, 4}}}, HexLineEnd::CrLf)));
 
@@ -96,7 +107,7 @@ TEST_F(AutoProgramEndToEndTest, EveryStepLeavesTheControllerAsTheProfileAndFiles
     EXPECT_TRUE(fakes.messageBox.shown.empty());
 }
 
-TEST_F(AutoProgramEndToEndTest, LockMode2LeavesAFlashThatReadsBackErased) {
+TEST_P(AutoProgramOnEitherProgrammer, LockMode2LeavesAFlashThatReadsBackErased) {
     fakes.profile.values[{"Autoprog settings", "LB"}] = "2";
     PressAutoProgram();
     ASSERT_EQ(Messages(), kAllStepsDone);

@@ -28,7 +28,8 @@ QByteArray SampleSettingsHex() {
 
 class DeviceOperationsTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
-    DeviceOperationsTest() {
+    explicit DeviceOperationsTest(ProgrammerKind kind = ProgrammerKind::StandIn)
+        : SimulatedWorkplace(kind) {
         dialog.Create();
         const SampleProgram steamBoiler = MakeSamplePrograms().at(1);
         programHex = QByteArray::fromStdString(steamBoiler.hexText);
@@ -56,9 +57,20 @@ protected:
     QByteArray programHex;
 };
 
+// What works alike whichever programmer carries the runs out.
+class DeviceOperationsOnEitherProgrammer : public ::testing::WithParamInterface<ProgrammerKind>,
+                                           public DeviceOperationsTest {
+protected:
+    DeviceOperationsOnEitherProgrammer() : DeviceOperationsTest(GetParam()) {}
+};
+
 }  // namespace
 
-TEST_F(DeviceOperationsTest, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
+INSTANTIATE_TEST_SUITE_P(Programmers, DeviceOperationsOnEitherProgrammer,
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         [](const auto& info) { return ProgrammerKindName(info.param); });
+
+TEST_P(DeviceOperationsOnEitherProgrammer, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
     const auto settingsBefore = Eeprom();
 
     Update(settingsPath);
@@ -153,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UnknownCode", {"exit", "20"}, "ОШИБКА: программатор завершил работу с кодом 20."}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(DeviceOperationsTest, ReadingSettingsAndProgramFromTheDevice) {
+TEST_P(DeviceOperationsOnEitherProgrammer, ReadingSettingsAndProgramFromTheDevice) {
     Update(settingsPath);
     const auto settings = Eeprom();
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
@@ -217,4 +229,67 @@ TEST_F(DeviceOperationsTest, ARetryAfterAFailedUpdateAsksBeforeErasingAndKeepsTh
     EXPECT_EQ(ReadWholeFile(settingsPath), firstBackup) << "the only copy of the settings";
     EXPECT_EQ(controller.DumpFlash(), flashAfterFailure);
     EXPECT_EQ(controller.Avrsim({"status"}), stateAfterFailure);
+}
+
+namespace {
+
+// The bridge's failures as the main window shows them; a failed run leaves the controller as
+// it was.
+class DeviceOperationsThroughAvrdude : public DeviceOperationsTest {
+protected:
+    DeviceOperationsThroughAvrdude() : DeviceOperationsTest(ProgrammerKind::AvrdudeBridge) {}
+
+    void ExpectControllerUntouched() {
+        EXPECT_EQ(controller.Status(), kFreshStatus);
+        EXPECT_EQ(Eeprom(), settingsBefore);
+        EXPECT_TRUE(Flash() == std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));
+    }
+
+    static constexpr const char* kFreshStatus =
+        "signature 1E 97 02\nlfuse 0xE1\nhfuse 0x99\nefuse 0xFD\nlock 0xFF\n";
+    const std::vector<std::uint8_t> settingsBefore = Eeprom();
+};
+
+}  // namespace
+
+TEST_F(DeviceOperationsThroughAvrdude, AnUnpluggedProgrammerStopsTheUpdateBeforeAnything) {
+    ASSERT_EQ(controller.Stk500().Stop(), 0);
+    Update(settingsPath);
+    EXPECT_EQ(Messages(),
+              QStringList({"ОШИБКА: Невозможно подключиться к программатору/контроллеру."}));
+    EXPECT_FALSE(QFileInfo::exists(settingsPath));
+    ExpectControllerUntouched();
+}
+
+TEST_F(DeviceOperationsThroughAvrdude, AnotherChipStopsTheUpdateBeforeAnything) {
+    controller.Avrsim({"fault", "chip"});
+    Update(settingsPath);
+    EXPECT_EQ(Messages(), QStringList({"ОШИБКА: Микропроцессор контроллера не опознан."}));
+    controller.Avrsim({"fault", "none"});
+    ExpectControllerUntouched();
+}
+
+TEST_F(DeviceOperationsThroughAvrdude, ADamagedConfigurationIsABadCommand) {
+    WriteWholeFile(workDir + "/avreal.conf", "programmer = stk500v1\nport1\n");
+    Update(settingsPath);
+    EXPECT_EQ(Messages(), QStringList({"ОШИБКА: Неверная команда или номер LPT-порта."}));
+    ExpectControllerUntouched();
+}
+
+TEST_F(DeviceOperationsThroughAvrdude, AMissingSettingsFileFailsItsStepOnly) {
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    dialog.m_programFile = programPath;
+    dialog.m_settingsFile = workDir + "/нет такого файла.eep";
+    dialog.UpdateData(false);
+
+    dialog.AutoProgram();
+
+    EXPECT_EQ(Messages(), QStringList({"10:15:30 Программирование flash...",
+                                       "10:15:30 Flash успешно запрограммирована.",
+                                       "10:15:30 Программирование eeprom...",
+                                       "ОШИБКА: Невозможно считать/создать файл!"}))
+        << Messages().join('\n').toStdString();
+    EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
+    // The flash step's chip erase took the EEPROM; the failed step wrote nothing into it.
+    EXPECT_TRUE(Eeprom() == std::vector<std::uint8_t>(kMega128.eepromSize, 0xFF));
 }

@@ -43,7 +43,10 @@ DeviceProgrammer ProgrammerIn(ProcessLauncher& launcher, const QString& dir) {
 // programmer, in a working directory whose path holds blanks and Cyrillic letters.
 class FuseDialogEndToEndTest : public ::testing::Test, protected SimulatedWorkplace {
 protected:
-    FuseDialogEndToEndTest() { dialog.Create(); }
+    explicit FuseDialogEndToEndTest(ProgrammerKind kind = ProgrammerKind::StandIn)
+        : SimulatedWorkplace(kind) {
+        dialog.Create();
+    }
 
     static QStringList Checked(const FuseDialog& dialog) { return CheckedFuseBoxes(dialog); }
     QStringList Checked() const { return Checked(dialog); }
@@ -67,14 +70,24 @@ protected:
     FuseDialog dialog{services, programmer};
 };
 
-TEST_F(FuseDialogEndToEndTest, AReadOfAFreshControllerShowsItsFuses) {
+class FuseDialogOnEitherProgrammer : public ::testing::WithParamInterface<ProgrammerKind>,
+                                     public FuseDialogEndToEndTest {
+protected:
+    FuseDialogOnEitherProgrammer() : FuseDialogEndToEndTest(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Programmers, FuseDialogOnEitherProgrammer,
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         [](const auto& info) { return ProgrammerKindName(info.param); });
+
+TEST_P(FuseDialogOnEitherProgrammer, AReadOfAFreshControllerShowsItsFuses) {
     Read();
     EXPECT_EQ(Checked(), kFreshChecked);
     EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(workDir + "/fuses.txt"));
 }
 
-TEST_F(FuseDialogEndToEndTest, AWriteOfWhatWasReadKeepsTheFusesAndErasesTheFlash) {
+TEST_P(FuseDialogOnEitherProgrammer, AWriteOfWhatWasReadKeepsTheFusesAndErasesTheFlash) {
     ProgramSomeFlash();
     Read();
 
@@ -88,7 +101,7 @@ TEST_F(FuseDialogEndToEndTest, AWriteOfWhatWasReadKeepsTheFusesAndErasesTheFlash
     EXPECT_TRUE(AllErased(controller.DumpFlash()));
 }
 
-TEST_F(FuseDialogEndToEndTest, CheckedBoxesWriteTheBitsTheyMeanAndReadBackAlike) {
+TEST_P(FuseDialogOnEitherProgrammer, CheckedBoxesWriteTheBitsTheyMeanAndReadBackAlike) {
     Read();
     Set("EESV", true);     // EESAVE programmed: high fuse bit 3
     Set("JTAGEN", false);  // JTAG off: high fuse bit 6

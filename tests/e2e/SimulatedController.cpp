@@ -10,6 +10,12 @@
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
 
+std::string ProgrammerKindName(ProgrammerKind kind) {
+    return kind == ProgrammerKind::StandIn ? "StandIn" : "AvrdudeBridge";
+}
+
+void PrintTo(ProgrammerKind kind, std::ostream* out) { *out << ProgrammerKindName(kind); }
+
 QString SimulatorDir() { return QStringLiteral(QOR_SIMULATOR_DIR); }
 
 QString EnterWorkDir(const ScratchDir& scratch, const QString& name) {
@@ -19,15 +25,41 @@ QString EnterWorkDir(const ScratchDir& scratch, const QString& name) {
     return path;
 }
 
-SimulatedController::SimulatedController(const QString& programmerDir, const QString& deviceDir)
+SimulatedController::SimulatedController(const QString& programmerDir, const QString& deviceDir,
+                                         ProgrammerKind kind)
     : m_deviceDir(deviceDir) {
+    // The programmer, or the STK500 programmer for the bridge, finds its device through the
+    // environment it inherits.
+    qputenv("AVRSIM_DEVICE", QFile::encodeName(deviceDir));
+    Avrsim({"reset"});
+    if (kind == ProgrammerKind::AvrdudeBridge) {
+        InstallBridge(programmerDir);
+        return;
+    }
     const QString target = programmerDir + "/avreal32.exe";
     QFile::remove(target);
     if (!QFile::copy(SimulatorDir() + "/avreal32.exe", target))
         throw std::runtime_error("cannot install the stand-in programmer");
-    // The programmer finds its device through the environment it inherits from the program.
-    qputenv("AVRSIM_DEVICE", QFile::encodeName(deviceDir));
-    Avrsim({"reset"});
+}
+
+void SimulatedController::InstallBridge(const QString& programmerDir) {
+    m_stk500 =
+        std::make_unique<ServedStk500>(SimulatorDir() + "/avrsim", m_deviceDir + "/порт STK500");
+    const QString ready = m_stk500->Start();
+    if (!ready.startsWith("serving STK500"))
+        throw std::runtime_error("the STK500 programmer does not serve: " + ready.toStdString());
+
+    // As the README tells a newcomer, with the bridge this build made.
+    QProcess setUp;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QOR_BRIDGE_DIR", QStringLiteral(QOR_BRIDGE_DIR));
+    setUp.setProcessEnvironment(environment);
+    setUp.start(QStringLiteral(QOR_SOURCE_DIR "/scripts/use-avrdude"),
+                {programmerDir, "stk500v1", m_stk500->Port()});
+    if (!setUp.waitForFinished(30000) || setUp.exitStatus() != QProcess::NormalExit ||
+        setUp.exitCode() != 0)
+        throw std::runtime_error("scripts/use-avrdude failed: " +
+                                 setUp.readAllStandardError().toStdString());
 }
 
 QString SimulatedController::Avrsim(const QStringList& arguments) const {

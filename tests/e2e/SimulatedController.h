@@ -3,18 +3,33 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "FakeServices.h"
 #include "ScratchDir.h"
+#include "ServedStk500.h"
 #include "programmer/QtProcessLauncher.h"
 
-// The stand-in programmer installed in a programmer directory, with a device state of its own,
-// and its companion command for preparing and inspecting the simulated controller.
+// Which programmer carries qor's runs out on the simulated controller.
+enum class ProgrammerKind {
+    StandIn,        // the stand-in programmer
+    AvrdudeBridge,  // the bridge, through the real avrdude and the simulated STK500 programmer
+};
+std::string ProgrammerKindName(ProgrammerKind kind);
+void PrintTo(ProgrammerKind kind, std::ostream* out);  // names the programmer in test output
+
+// A programmer installed in a programmer directory, with a simulated controller of its own in
+// `deviceDir`, and the companion command for preparing and inspecting that controller.
 class SimulatedController {
 public:
-    // Copies avreal32.exe into `programmerDir` and keeps the device state in `deviceDir`.
-    SimulatedController(const QString& programmerDir, const QString& deviceDir);
+    // The stand-in programmer is copied into `programmerDir`; the bridge is set up there as
+    // scripts/use-avrdude sets a working directory up, with the simulated STK500 programmer
+    // serving the controller on a port in `deviceDir`.
+    SimulatedController(const QString& programmerDir, const QString& deviceDir,
+                        ProgrammerKind kind = ProgrammerKind::StandIn);
 
     // Runs avrsim with the arguments; its standard output. Throws when it fails.
     QString Avrsim(const QStringList& arguments) const;
@@ -24,8 +39,15 @@ public:
     QByteArray DumpFlash() const;
     void LoadEeprom(const QByteArray& hexText) const;
 
+    // Through the bridge: the STK500 programmer avrdude talks to; stopping it unplugs the
+    // controller.
+    ServedStk500& Stk500() const { return *m_stk500; }
+
 private:
+    void InstallBridge(const QString& programmerDir);
+
     QString m_deviceDir;
+    std::unique_ptr<ServedStk500> m_stk500;
 };
 
 // A programmer run that the operations make through the real launcher finds the simulator's
@@ -45,7 +67,8 @@ std::vector<std::uint8_t> Memory(const QByteArray& hexText, std::size_t size);
 // Cyrillic letters, the stand-in programmer and its simulated controller in it, and scripted
 // services with the real launcher.
 struct SimulatedWorkplace {
-    SimulatedWorkplace() = default;
+    explicit SimulatedWorkplace(ProgrammerKind kind = ProgrammerKind::StandIn)
+        : controller(workDir, workDir + "/устройство", kind) {}
     // A working directory of another name, such as one the command interpreter must take
     // literally.
     explicit SimulatedWorkplace(const QString& workDirName)
