@@ -88,6 +88,13 @@ XDG_DATA_HOME=$scratch/file "$root/usr/bin/qor" >"$scratch/out" 2>"$scratch/err"
 grep -q "^qor: Не удалось подготовить рабочий каталог qor: $scratch/file/qor" "$scratch/err" ||
   { cat "$scratch/err"; fail "no message"; }
 
+# No home and a relative data home (ignored): nowhere to work.
+status=0
+(cd "$scratch" && HOME= XDG_DATA_HOME=data "$root/usr/bin/qor" >out 2>err) || status=$?
+[ "$status" -eq 1 ] || fail "exit $status without a home"
+grep -q "не задан домашний каталог (HOME)" "$scratch/err" || { cat "$scratch/err"; fail "no message"; }
+[ ! -e "$scratch/data/qor" ] || fail "a relative data home was used"
+
 # A working directory that its user cannot write (root writes anywhere: run as nobody).
 mkdir -p "$scratch/locked/qor"
 chmod 555 "$scratch/locked/qor" "$scratch/locked"
