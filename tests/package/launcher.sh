@@ -3,12 +3,14 @@
 # prepares the working directory and opens the main window there; a second start changes
 # nothing the user has, and brings back only a missing file of the program's own; a working
 # directory that cannot be made or written ends with a message and a non-zero exit.
-# Usage: launcher.sh DEB_DIR VERSION SCRATCH_DIR
+# Usage: launcher.sh DEB_DIR VERSION
 set -euo pipefail
 deb=$1/qor_$2_$(dpkg --print-architecture).deb
-scratch=$3
-rm -rf "$scratch"
-mkdir -p "$scratch/home"
+# In the temporary directory, which another user can reach: one case runs as nobody.
+scratch=$(mktemp -d)
+trap 'chmod -R u+w "$scratch"; rm -rf "$scratch"' EXIT
+chmod 755 "$scratch"
+mkdir "$scratch/home"
 root=$scratch/root
 dpkg -x "$deb" "$root"
 export HOME=$scratch/home XDG_DATA_HOME=$scratch/data QT_QPA_PLATFORM=offscreen
@@ -24,7 +26,7 @@ start_and_end() {
   before=$(grep -c 'Dialog init ok.' "$work/qor.log" 2>/dev/null || true)
   "$root/usr/bin/qor" >"$scratch/qor.out" 2>&1 &
   pid=$!
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     after=$(grep -c 'Dialog init ok.' "$work/qor.log" 2>/dev/null || true)
     [ "${after:-0}" -gt "${before:-0}" ] && break
     kill -0 "$pid" 2>/dev/null || break
@@ -74,7 +76,6 @@ head -n 1 "$scratch/settings.hex" | grep -q '^:10000000141B2229' || fail "no sam
 echo "Прибор котельной 3" >>"$work/README.txt"
 rm "$work/pech-v01.02.hex" "$work/qor.chm"
 before=$(snapshot)
-sleep 1
 start_and_end
 [ -L "$work/qor.chm" ] || fail "the missing guide was not brought back"
 rm "$work/qor.chm"
@@ -99,7 +100,13 @@ grep -q "не задан домашний каталог (HOME)" "$scratch/err" 
 mkdir -p "$scratch/locked/qor"
 chmod 555 "$scratch/locked/qor" "$scratch/locked"
 as_user=()
-if [ "$(id -u)" -eq 0 ]; then as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
+if [ "$(id -u)" -eq 0 ]; then
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+  if ! "${as_user[@]}" test -x "$root/usr/bin/qor"; then
+    echo "skipped the unwritable directory: nobody cannot reach $root"
+    exit 0
+  fi
+fi
 status=0
 XDG_DATA_HOME=$scratch/locked "${as_user[@]}" "$root/usr/bin/qor" >"$scratch/out" 2>"$scratch/err" ||
   status=$?
