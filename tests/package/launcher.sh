@@ -91,7 +91,7 @@ grep -q "^qor: Не удалось подготовить рабочий кат�
 
 # No home and a relative data home (ignored): nowhere to work.
 status=0
-(cd "$scratch" && HOME= XDG_DATA_HOME=relative "$root/usr/bin/qor" >out 2>err) || status=$?
+(cd "$scratch" && HOME='' XDG_DATA_HOME=relative "$root/usr/bin/qor" >out 2>err) || status=$?
 [ "$status" -eq 1 ] || fail "exit $status without a home"
 grep -q "не задан домашний каталог (HOME)" "$scratch/err" || { cat "$scratch/err"; fail "no message"; }
 [ ! -e "$scratch/relative" ] || fail "a relative data home was used"
