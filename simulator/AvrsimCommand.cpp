@@ -6,6 +6,7 @@
 #include "DeviceStore.h"
 #include "ImageWarnings.h"
 #include "StagedFile.h"
+#include "Stk500Server.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
 
@@ -38,6 +39,13 @@ Commands:
   fault none             clear the fault
   delay MS               every run spends at least MS milliseconds before it commits
                          its changes (0 turns the delay off)
+  serve-stk500 PATH      serve as an STK500 programmer (version 1 firmware, as
+                         avrdude's -c stk500v1 speaks it) on a pseudo-terminal that
+                         PATH links to, until SIGTERM or SIGINT; a link already at
+                         PATH is replaced. The device is taken from entering to
+                         leaving programming mode; 'fault connect' leaves the
+                         programmer silent, 'fault chip' shows the ATmega64's
+                         signature; 'fault exit' and 'delay' do not apply
   --help                 this text
 
 Runs with a bad command line (exit code 70) do not count for 'fault exit'.
@@ -98,7 +106,8 @@ int Avrsim::Run() {
     const std::size_t count = m_args.size();
     const bool known = (command == "status" && count == 1) || (command == "reset" && count == 1) ||
                        (command == "dump" && count == 3) || (command == "load" && count == 3) ||
-                       (command == "fault" && count >= 2) || (command == "delay" && count == 2);
+                       (command == "fault" && count >= 2) || (command == "delay" && count == 2) ||
+                       (command == "serve-stk500" && count == 2);
     if (!known) return Usage("unknown command or wrong number of arguments: '" + command + "'");
     if (command == "dump" && m_args[1] != "flash" && m_args[1] != "eeprom") {
         return Usage("dump takes 'flash' or 'eeprom'");
@@ -109,6 +118,10 @@ int Avrsim::Run() {
         return Usage("delay takes milliseconds, 0 to 3600000");
     }
 
+    // The server takes the device store only while a programming session runs.
+    if (command == "serve-stk500") {
+        return ServeStk500(m_args[1], DeviceStore::DefaultDirectory(), m_out, m_err);
+    }
     try {
         DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);
         if (command == "status") return Status(store);

@@ -1,6 +1,7 @@
 #include "DeviceState.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 DeviceState::DeviceState(const PartData& part)
     : flash(part.flashSize, 0xFF),
@@ -13,8 +14,7 @@ void DeviceState::SetFuseByte(FuseByte byte, std::uint8_t value) {
 }
 
 std::uint8_t DeviceState::Field(const FuseFieldInfo& field) const {
-    return static_cast<std::uint8_t>((m_fuses[Index(field.byte)] & FieldMask(field)) >>
-                                     field.shift);
+    return FieldValue(field, m_fuses);
 }
 
 void DeviceState::ChipErase() {
@@ -26,44 +26,63 @@ void DeviceState::ChipErase() {
 }
 
 void DeviceState::WriteFields(const std::vector<FuseAssignment>& assignments) {
-    const bool fusesLocked = FusesLocked();
     for (const FuseAssignment& assignment : assignments) {
         const FuseFieldInfo& field = *assignment.field;
-        const std::uint8_t mask = FieldMask(field);
-        const std::uint8_t bits = static_cast<std::uint8_t>(assignment.value << field.shift) & mask;
-        const std::uint8_t value = m_fuses[Index(field.byte)];
-        if (field.byte == FuseByte::Lock) {
-            // Programming a lock bit clears it; only a chip erase sets it again.
-            SetFuseByte(field.byte, static_cast<std::uint8_t>(value & (bits | ~mask)));
-        } else if (!fusesLocked) {
-            SetFuseByte(field.byte, static_cast<std::uint8_t>((value & ~mask) | bits));
-        }
+        ProgramBits(field.byte, FieldMask(field),
+                    static_cast<std::uint8_t>(assignment.value << field.shift));
     }
 }
 
+void DeviceState::WriteFuseByte(FuseByte byte, std::uint8_t value) {
+    // Only the bits of the byte's fields are written, so SPIEN, which is no field, stays.
+    std::uint8_t mask = byte == FuseByte::Lock ? m_part->lb1Mask | m_part->lb2Mask : 0;
+    for (const FuseFieldInfo& field : m_part->fields) {
+        if (field.byte == byte) mask |= FieldMask(field);
+    }
+    ProgramBits(byte, mask, value);
+}
+
+void DeviceState::ProgramBits(FuseByte byte, std::uint8_t mask, std::uint8_t bits) {
+    if (byte != FuseByte::Lock && FusesLocked()) return;
+    SetFuseByte(byte, ProgrammedByte(byte, m_fuses[Index(byte)], mask, bits));
+}
+
 void DeviceState::WriteFlash(const MemoryImage& image) {
-    if (FlashAndEepromWriteLocked()) return;
     for (std::size_t address = 0; address < flash.size(); ++address) {
-        if (image.used[address]) flash[address] &= image.bytes[address];
+        if (image.used[address]) WriteFlash(address, {&image.bytes[address], 1});
     }
 }
 
 void DeviceState::WriteEeprom(const MemoryImage& image) {
-    if (FlashAndEepromWriteLocked()) return;
     for (std::size_t address = 0; address < eeprom.size(); ++address) {
-        if (image.used[address]) eeprom[address] = image.bytes[address];
+        if (image.used[address]) WriteEeprom(address, {&image.bytes[address], 1});
     }
+}
+
+void DeviceState::WriteFlash(std::size_t address, std::span<const std::uint8_t> bytes) {
+    if (FlashAndEepromWriteLocked()) return;
+    for (std::uint8_t byte : bytes) flash.at(address++) &= byte;
+}
+
+void DeviceState::WriteEeprom(std::size_t address, std::span<const std::uint8_t> bytes) {
+    if (FlashAndEepromWriteLocked()) return;
+    for (std::uint8_t byte : bytes) eeprom.at(address++) = byte;
 }
 
 void DeviceState::SetLockMode(int mode) {
     std::uint8_t programmed = mode >= 1 ? m_part->lb1Mask : 0;
     if (mode >= 2) programmed |= m_part->lb2Mask;
-    SetFuseByte(FuseByte::Lock, static_cast<std::uint8_t>(Lock() & ~programmed));
+    ProgramBits(FuseByte::Lock, programmed, 0);
 }
 
-std::vector<std::uint8_t> DeviceState::Readable(const std::vector<std::uint8_t>& memory) const {
-    if (FlashAndEepromReadLocked()) return std::vector<std::uint8_t>(memory.size(), 0xFF);
-    return memory;
+std::vector<std::uint8_t> DeviceState::Readable(const std::vector<std::uint8_t>& memory,
+                                                std::size_t address, std::size_t count) const {
+    if (address > memory.size() || count > memory.size() - address) {
+        throw std::out_of_range("read beyond the memory");
+    }
+    if (FlashAndEepromReadLocked()) return std::vector<std::uint8_t>(count, 0xFF);
+    const auto begin = memory.begin() + static_cast<std::ptrdiff_t>(address);
+    return std::vector<std::uint8_t>(begin, begin + static_cast<std::ptrdiff_t>(count));
 }
 
 bool DeviceState::operator==(const DeviceState& other) const {

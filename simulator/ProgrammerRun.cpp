@@ -146,7 +146,7 @@ int ProgrammerSession::Run() {
         throw RunFailure{kFileFailed, error.what()};
     }
 
-    if (m_request.read) PrintFuseListing(m_out, device);
+    if (m_request.read) PrintFuseListing(m_out, m_part, device.AllFuseBytes());
     m_err << "Done.\n";
     return kSuccess;
 }

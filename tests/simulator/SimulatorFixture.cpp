@@ -1,6 +1,7 @@
 #include "SimulatorFixture.h"
 
 #include <QFile>
+#include <QProcess>
 #include <random>
 #include <sstream>
 
@@ -44,6 +45,23 @@ int SimulatorTest::Avrsim(const std::vector<std::string>& args) {
 
 DeviceState SimulatorTest::Device() const {
     return DeviceStore(DeviceDir().toStdString(), kMega128).LoadDevice();
+}
+
+Finished Execute(const QString& program, const QStringList& args, const QString& workDir,
+                 const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(args);
+    process.setWorkingDirectory(workDir);
+    process.setProcessEnvironment(environment);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
+        return {-1, {}, "did not run: " + process.errorString()};
+    }
+    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return {code, QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -34,6 +35,15 @@ private:
     ScratchDir m_scratch;
     QByteArray m_previousDevice;
 };
+
+// A program's run to its end (at most two minutes), with no input.
+struct Finished {
+    int code;  // -1 when it did not run or did not end by itself
+    QString out;
+    QString err;
+};
+Finished Execute(const QString& program, const QStringList& args, const QString& workDir,
+                 const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
 // An Intel HEX text naming just these bytes, one record each.
 std::string SparseHex(const std::map<std::uint32_t, std::uint8_t>& bytes);

@@ -14,30 +14,6 @@
 
 namespace {
 
-struct Finished {
-    int code;
-    QString out;
-    QString err;
-};
-
-Finished Execute(
-    const QString& program, const QStringList& args, const QString& workDir,
-    const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(args);
-    process.setWorkingDirectory(workDir);
-    process.setProcessEnvironment(environment);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted() || !process.waitForFinished(120000)) {
-        return {-1, {}, "did not run: " + process.errorString()};
-    }
-    const int code = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    return {code, QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
-}
-
 // The option texts the application passes, normal and enhanced, and what it appends.
 struct OptionText {
     const char* normal;

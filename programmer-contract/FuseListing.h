@@ -2,8 +2,8 @@
 
 #include <ostream>
 
-#include "DeviceState.h"
+#include "PartData.h"
 
 // Prints one line per fuse and lock field: a blank, the upper-case name, " = " and the
 // value character. The application reads the value at a fixed column behind the name.
-void PrintFuseListing(std::ostream& out, const DeviceState& device);
+void PrintFuseListing(std::ostream& out, const PartData& part, const FuseBytes& bytes);

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <string_view>
 
-// The ATmega128 as the data sheet describes it. Everything the simulator knows about the
-// part lives in this table; the rest of the code only interprets it.
+// The ATmega128 as the data sheet describes it. Everything the stand-in programmer and the
+// bridge know about the part lives in this table; the rest of the code only interprets it.
 
 enum class FuseByte { Low, High, Extended, Lock };
 inline constexpr std::size_t kFuseByteCount = 4;
+using FuseBytes = std::array<std::uint8_t, kFuseByteCount>;  // low, high, extended, lock
 
 struct FuseFieldInfo {
     std::string_view name;  // as written in an assignment list, lower case
@@ -25,8 +26,8 @@ struct PartData {
     std::size_t flashSize;
     std::size_t flashPageSize;
     std::size_t eepromSize;
-    std::array<std::uint8_t, kFuseByteCount> newFuses;    // low, high, extended, lock
-    std::array<std::uint8_t, kFuseByteCount> unusedBits;  // always read as 1
+    FuseBytes newFuses;
+    FuseBytes unusedBits;                  // always read as 1
     std::uint8_t eesaveMask;               // high byte; keeps the EEPROM through a chip erase
     std::uint8_t lb1Mask;                  // lock byte; no more flash or EEPROM writes
     std::uint8_t lb2Mask;                  // lock byte; no more reads either
@@ -65,4 +66,27 @@ inline constexpr PartData kMega128{
 
 inline constexpr std::uint8_t FieldMask(const FuseFieldInfo& field) {
     return static_cast<std::uint8_t>(((1u << field.width) - 1u) << field.shift);
+}
+
+// The field's raw bits in the fuse bytes: 1 is an unprogrammed bit.
+inline constexpr std::uint8_t FieldValue(const FuseFieldInfo& field, const FuseBytes& bytes) {
+    return static_cast<std::uint8_t>(
+        (bytes[static_cast<std::size_t>(field.byte)] & FieldMask(field)) >> field.shift);
+}
+
+// A fuse or lock byte after programming `bits` into the bits of `mask`. Lock bits are ANDed
+// in: programming a lock bit clears it, and only a chip erase sets it again. Fuse bits are
+// replaced.
+inline constexpr std::uint8_t ProgrammedByte(FuseByte byte, std::uint8_t value, std::uint8_t mask,
+                                             std::uint8_t bits) {
+    bits &= mask;
+    if (byte == FuseByte::Lock) return static_cast<std::uint8_t>(value & (bits | ~mask));
+    return static_cast<std::uint8_t>((value & ~mask) | bits);
+}
+
+// The field's byte after writing `value` into the field.
+inline constexpr std::uint8_t WithField(std::uint8_t byte, const FuseFieldInfo& field,
+                                        std::uint8_t value) {
+    return ProgrammedByte(field.byte, byte, FieldMask(field),
+                          static_cast<std::uint8_t>(value << field.shift));
 }

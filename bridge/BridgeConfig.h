@@ -1,0 +1,35 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A configuration that cannot be used; the message names the file and, where one is at
+// fault, the line.
+class ConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// avreal.conf: which avrdude programmer drives the controller, and on which port.
+struct BridgeConfig {
+    std::string file;                                 // where it was read, for messages
+    std::string programmer;                           // avrdude's -c
+    std::array<std::optional<std::string>, 3> ports;  // for -p1, -p2, -p3
+    std::optional<std::string> baud;                  // decimal digits
+    std::string avrdude = "avrdude";                  // a path, or a name looked up in PATH
+
+    // The port for "-pN"; ConfigError when the file names none.
+    const std::string& Port(int lptPort) const;
+};
+
+inline constexpr std::string_view kConfigFileName = "avreal.conf";
+
+// Reads "key = value" lines; blank lines and comments ('#' at the start of a line or after
+// a blank) are skipped. Every value is checked: the file is not trusted.
+BridgeConfig ParseBridgeConfig(std::string_view text, const std::string& file);
+// ConfigError also when the file is missing, unreadable or larger than any real one.
+BridgeConfig LoadBridgeConfig(const std::filesystem::path& file);

@@ -1,0 +1,237 @@
+#include "BridgeRun.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <list>
+#include <optional>
+#include <set>
+
+#include "AvrdudeCommand.h"
+#include "BridgeConfig.h"
+#include "ChildProcess.h"
+#include "CommandLine.h"
+#include "ConfigLocation.h"
+#include "ExitCodes.h"
+#include "FailureMapping.h"
+#include "FuseListing.h"
+#include "FusePlan.h"
+#include "ProgressLines.h"
+#include "StagedFile.h"
+#include "hexfile/IntelHexReader.h"
+#include "hexfile/IntelHexWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A run that must end early with an exit code; its message is for the person watching.
+struct RunFailure {
+    int code;
+    std::string message;
+};
+
+// A private directory for what avrdude reads, removed with everything in it.
+class ScratchDirectory {
+public:
+    ScratchDirectory() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qor-bridge-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw RunFailure{kFileFailed, "cannot create a temporary directory in '" +
+                                              fs::path(pattern).parent_path().string() + "'"};
+        }
+        m_path = pattern;
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+    }
+    std::string File(const char* name) const { return (m_path / name).string(); }
+
+private:
+    fs::path m_path;
+};
+
+// Turns avrdude's report into one progress line per phase of the run.
+class ProgressFilter {
+public:
+    explicit ProgressFilter(std::ostream& err) : m_err(err) {}
+    void Feed(std::string_view piece) {
+        for (char c : piece) {
+            if (c != '\n' && c != '\r') {
+                if (m_line.size() < 4096) m_line += c;
+                continue;
+            }
+            if (std::optional<std::string> phase = PhaseOfReportLine(m_line)) {
+                if (m_shown.insert(*phase).second) m_err << *phase << "\n" << std::flush;
+            }
+            m_line.clear();
+        }
+    }
+
+private:
+    std::ostream& m_err;
+    std::string m_line;
+    std::set<std::string> m_shown;  // each phase once, though avrdude writes fuse by fuse
+};
+
+class BridgeSession {
+public:
+    BridgeSession(const ProgrammerRequest& request, const BridgeConfig& config, std::ostream& out,
+                  std::ostream& err)
+        : m_request(request),
+          m_config(config),
+          m_target{config.avrdude, config.programmer, config.Port(request.port), config.baud},
+          m_out(out),
+          m_err(err) {}
+
+    int Run();
+
+private:
+    void CheckImage(const std::string& path, std::size_t size, const char* memory) const;
+    ChildResult Avrdude(const std::vector<std::string>& command);
+    std::string ReadBack(const std::string& scratch, std::size_t size, const char* memory) const;
+
+    const ProgrammerRequest& m_request;
+    const BridgeConfig& m_config;
+    AvrdudeTarget m_target;
+    std::ostream& m_out;
+    std::ostream& m_err;
+    ProgressFilter m_progress{m_err};
+};
+
+int BridgeSession::Run() {
+    // avrdude would find a broken image only after connecting; the reader qor and the
+    // stand-in programmer share finds it first and names the line.
+    if (m_request.write && m_request.flashFile) {
+        CheckImage(*m_request.flashFile, kMega128.flashSize, "flash");
+    }
+    if (m_request.write && m_request.eepromFile) {
+        CheckImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
+    }
+
+    std::optional<FuseBytes> read;
+    if (NeedsFuseRead(m_request)) {
+        read = ParseFuseBytes(Avrdude(FuseReadCommand(m_target)).out);
+        if (!read) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+    }
+    std::optional<ScratchDirectory> scratch;
+    ReadScratch files;
+    if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
+        scratch.emplace();
+        files = {scratch->File("flash.hex"), scratch->File("eeprom.hex")};
+    }
+    const RunPlan plan = PlanRun(m_target, m_request, read, files);
+    if (plan.fuses) {
+        for (const std::string& warning : plan.fuses->warnings) {
+            m_err << "warning: " << warning << "\n";
+        }
+        if (!plan.fuses->verifyFailure.empty()) {
+            throw RunFailure{kVerifyFailed, plan.fuses->verifyFailure};
+        }
+    }
+    const ChildResult run = plan.command ? Avrdude(*plan.command) : ChildResult{};
+
+    if (m_request.read) {
+        std::list<StagedFile> outputs;
+        try {
+            if (m_request.flashFile) {
+                outputs.emplace_back().Stage(*m_request.flashFile,
+                                             ReadBack(files.flash, kMega128.flashSize, "flash"));
+            }
+            if (m_request.eepromFile) {
+                outputs.emplace_back().Stage(*m_request.eepromFile,
+                                             ReadBack(files.eeprom, kMega128.eepromSize, "EEPROM"));
+            }
+            const std::optional<FuseBytes> bytes = ParseFuseBytes(run.out);
+            if (!bytes) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+            CommitAll(outputs);
+            PrintFuseListing(m_out, kMega128, *bytes);
+        } catch (const FileError& error) {
+            throw RunFailure{kFileFailed, error.what()};
+        }
+    }
+    m_err << "Done.\n";
+    return kSuccess;
+}
+
+void BridgeSession::CheckImage(const std::string& path, std::size_t size,
+                               const char* memory) const {
+    try {
+        ReadIntelHexFile(path, size);
+    } catch (const HexFormatError& error) {
+        throw RunFailure{kFileFailed,
+                         "'" + path + "' is not a valid " + memory + " image: " + error.what()};
+    } catch (const HexFileError& error) {
+        throw RunFailure{kFileFailed, error.what()};
+    }
+}
+
+ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
+    const bool detailed = m_request.detailedReport;
+    if (detailed) m_err << "avrdude command: " << ShellQuoted(command) << "\n" << std::flush;
+    ChildResult result = RunChild(command, [&](std::string_view piece) {
+        if (detailed) {
+            m_err << piece << std::flush;
+        } else {
+            m_progress.Feed(piece);
+        }
+    });
+    if (const int signal = PendingInterrupt()) {
+        throw RunFailure{128 + signal, "interrupted"};
+    }
+    if (!result.started) {
+        throw RunFailure{kBadCommand, "cannot start avrdude '" + command.front() +
+                                          "': " + result.startError +
+                                          "; install the avrdude package or name it by "
+                                          "'avrdude' in " +
+                                          m_config.file};
+    }
+    if (result.exitCode != 0) {
+        const MappedFailure failure = MapAvrdudeFailure(result.err);
+        std::string message = failure.meaning;
+        if (!failure.evidence.empty()) message += " (" + failure.evidence + ")";
+        if (result.signal != 0) {
+            message += "; avrdude ended by signal " + std::to_string(result.signal);
+        } else if (failure.evidence.empty()) {
+            message += "; avrdude ended with " + std::to_string(result.exitCode);
+        }
+        throw RunFailure{failure.code, message};
+    }
+    return result;
+}
+
+std::string BridgeSession::ReadBack(const std::string& scratch, std::size_t size,
+                                    const char* memory) const {
+    // avrdude leaves out trailing 0xFF bytes and writes longer records; the file qor gets is
+    // the whole memory in the stand-in programmer's form, whose records qor looks for.
+    try {
+        return FormatIntelHex(ReadIntelHexFile(scratch, size).image.bytes);
+    } catch (const std::runtime_error& error) {
+        throw RunFailure{kNoConnection, std::string("the ") + memory +
+                                            " avrdude read cannot be used: " + error.what()};
+    }
+}
+
+}  // namespace
+
+int RunBridge(std::string_view argv0, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
+    try {
+        const ProgrammerRequest request = ParseCommandLine(args, kMega128);
+        std::error_code ignored;
+        const fs::path directory = ConfigDirectory(argv0, fs::current_path(ignored));
+        const BridgeConfig config = LoadBridgeConfig(directory / kConfigFileName);
+        return BridgeSession(request, config, out, err).Run();
+    } catch (const CommandLineError& error) {
+        err << "error: " << error.what() << "\n";
+        return kBadCommand;
+    } catch (const ConfigError& error) {
+        err << "error: " << error.what() << "\n";
+        return kBadCommand;
+    } catch (const RunFailure& failure) {
+        err << "error: " << failure.message << "\n";
+        return failure.code;
+    }
+}

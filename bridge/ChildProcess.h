@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct ChildResult {
+    bool started = false;
+    std::string startError;  // why it could not be started
+    int exitCode = -1;       // -1 when a signal ended it
+    int signal = 0;
+    std::string out;  // standard output, its first MiB
+    std::string err;  // standard error, about its last MiB
+};
+
+// Runs `command` directly, never through a shell (command[0] is looked up in PATH when it
+// holds no slash), with standard input from /dev/null. The kernel ends it when this process
+// ends. Standard output is collected; standard error is collected and handed to `onError`
+// piece by piece as it arrives.
+ChildResult RunChild(const std::vector<std::string>& command,
+                     const std::function<void(std::string_view)>& onError);
+
+// From now on SIGINT, SIGTERM and SIGHUP end the running child and are remembered rather than
+// ending this process at once, so it can clean up first.
+void DeferInterrupts();
+// The interrupting signal, or 0.
+int PendingInterrupt();

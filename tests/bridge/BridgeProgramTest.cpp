@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <map>
+
+#include "ExitCodes.h"
+#include "ScratchDir.h"
+#include "SimulatorFixture.h"
+#include "hexfile/IntelHexReader.h"
+
+// Readable failures for the texts these tests compare.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* out) { *out << text.toStdString(); }
+QT_END_NAMESPACE
+
+namespace {
+
+// The listing of a new controller (fuses E1 99 FD, lock FF), written out by hand.
+const char* const kNewDeviceListing =
+    " BLEV = 1\n EESV = 1\n WDTON = 1\n BODEN = 1\n M103C = 0\n OCDEN = 1\n JTAGEN = 0\n"
+    " CKOPT = 1\n BRST = 1\n SUT = 2\n BLB0 = 3\n BLB1 = 3\n BSIZ = 0\n CKSEL = 1\n";
+
+// A working directory as scripts/use-avrdude leaves it: a link to the bridge under the
+// programmer's name and avreal.conf beside it; the fake avrdude keeps its files in "fake".
+class BridgeProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_work = m_scratch.File("work dir");
+        m_fake = m_scratch.File("fake");
+        m_tmp = m_scratch.File("tmp");
+        for (const QString& dir : {m_work, m_fake, m_tmp}) ASSERT_TRUE(QDir().mkpath(dir));
+        ASSERT_TRUE(QFile::link(BRIDGE_PATH, m_work + "/avreal32.exe"));
+        WriteConfig(
+            QString("programmer = usbasp\nport1 = usb\navrdude = %1\n").arg(FAKE_AVRDUDE_PATH));
+    }
+
+    void WriteConfig(const QString& text) {
+        WriteWholeFile(m_work + "/avreal.conf", text.toUtf8());
+    }
+
+    Finished Bridge(const QStringList& args, const QString& program = {}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("FAKE_AVRDUDE_DIR", m_fake);
+        environment.insert("TMPDIR", m_tmp);
+        return Execute(program.isEmpty() ? m_work + "/avreal32.exe" : program, args, m_work,
+                       environment);
+    }
+
+    QByteArray ReadCalls() const {
+        return QFile::exists(m_fake + "/calls.txt") ? ReadWholeFile(m_fake + "/calls.txt") : "";
+    }
+    // The arguments of each avrdude call so far, one string per call.
+    QStringList Calls() const {
+        QStringList calls;
+        QString call;
+        for (const QString& line : QString::fromUtf8(ReadCalls()).split('\n')) {
+            if (line == "--") {
+                calls << call.trimmed();
+                call.clear();
+            } else {
+                call += line + ' ';
+            }
+        }
+        return calls;
+    }
+    QString Work(const QString& name) const { return m_work + "/" + name; }
+
+    ScratchDir m_scratch;
+    QString m_work, m_fake, m_tmp;
+};
+
+const QString kAvrdude = QString(FAKE_AVRDUDE_PATH) + " -p m128 -c usbasp -P usb";
+const QString kFuseReads = "-U lfuse:r:-:h -U hfuse:r:-:h -U efuse:r:-:h -U lock:r:-:h";
+
+TEST_F(BridgeProgram, ReadsBecomeWholeImagesInTheStandInProgrammersFormWithTheListing) {
+    // avrdude's own form: 32-byte records, trailing 0xFF left out.
+    WriteWholeFile(m_fake + "/read-eeprom.hex",
+                   ":200000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F20D0\n"
+                   ":00000001FF\n");
+    WriteWholeFile(Work("settings.eep"), "an older backup");
+    const Finished run = Bridge({"+mega128", "-ab", "-o6000", "-r", "-p1", "-dsettings.eep"});
+    ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
+    EXPECT_EQ(run.out, kNewDeviceListing);
+    const QByteArray written = ReadWholeFile(Work("settings.eep"));
+    const QList<QByteArray> lines = written.split('\n');
+    ASSERT_EQ(lines.size(), 4096 / 16 + 2);  // every record, the end record, the last newline
+    EXPECT_EQ(lines[0], ":100000000102030405060708090A0B0C0D0E0F1068");
+    EXPECT_EQ(lines[1], ":100010001112131415161718191A1B1C1D1E1F2058");
+    EXPECT_EQ(lines[2], ":10002000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFE0");
+    EXPECT_EQ(lines[256], ":00000001FF");
+    const HexImage image = ParseIntelHex(written.toStdString(), 4096);
+    EXPECT_EQ(image.image.bytes[31], 0x20);
+    EXPECT_EQ(image.image.bytes[32], 0xFF);
+    const QRegularExpression call(
+        "^" + QRegularExpression::escape(kAvrdude + " -U eeprom:r:" + m_tmp) +
+        "/qor-bridge-[^/]+/eeprom.hex:i " + QRegularExpression::escape(kFuseReads) + "$");
+    ASSERT_EQ(Calls().size(), 1);
+    EXPECT_TRUE(call.match(Calls()[0]).hasMatch()) << Calls()[0].toStdString();
+    EXPECT_TRUE(QDir(m_tmp).isEmpty()) << "avrdude's copy is removed";
+}
+
+TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
+    WriteWholeFile(m_fake + "/fuses.txt", "e1 99 fd ea\n");
+    const Finished run = Bridge({"+mega128", "-ab", "-o6000", "-e", "-w", "-v", "-p1",
+                                 "-fsut=1,boden=0,blev=0,ocden=1,cksel=F,jtagen=1,ckopt=0,eesv=1,"
+                                 "bsiz=3,brst=1,m103c=1,wdton=1"});
+    ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads,
+                                    kAvrdude + " -e -U lfuse:w:0x1f:m -U hfuse:w:0xcf:m "
+                                               "-U efuse:w:0xff:m"}));
+    // Without -! only the phases show, each once.
+    EXPECT_EQ(run.err,
+              "Connected to the controller\nReading fuses\nReading lock bits\nErasing the chip\n"
+              "Writing fuses\nDone.\n");
+
+    const Finished again = Bridge({"+mega128", "-w", "-v", "-p1", "-fblb0=2,blb1=2,sut=1"});
+    ASSERT_EQ(again.code, kSuccess) << again.err.toStdString();
+    EXPECT_EQ(Calls().mid(2),
+              QStringList({kAvrdude + " " + kFuseReads, kAvrdude + " -U lock:w:0xeb:m"}));
+}
+
+TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
+    WriteWholeFile(Work("program.hex"), ":0100000055AA\n:00000001FF\n");
+    const Finished run =
+        Bridge({"+mega128", "-ab", "-o6000", "-w", "-v", "-!", "-p1", "-cprogram.hex"});
+    ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
+    EXPECT_TRUE(
+        run.err.startsWith("avrdude command: " + kAvrdude + " -D -U flash:w:program.hex:i\n"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("avrdude: writing 32 bytes flash ...\n"));
+    EXPECT_TRUE(run.err.endsWith("avrdude done.  Thank you.\n\nDone.\n"));
+}
+
+TEST_F(BridgeProgram, AFailedRunLeavesTheNamedFilesAsTheyWere) {
+    const struct {
+        const char* report;
+        int code;
+    } kCases[] = {
+        {"avrdude error: programmer is not responding\n", kNoConnection},
+        {"avrdude error: expected signature for ATmega128 is 1E 97 02\n", kChipUnknown},
+        {"avrdude error: verification mismatch\n", kVerifyFailed},
+        {"avrdude: a report nobody has seen\n", kNoConnection},
+    };
+    WriteWholeFile(m_fake + "/read-flash.hex", ":0100000055AA\n:00000001FF\n");
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.report);
+        QFile::remove(m_fake + "/calls.txt");
+        WriteWholeFile(m_fake + "/fail.txt", QByteArray("1\n") + c.report);
+        WriteWholeFile(Work("program.hex"), "the user's program");
+        const Finished run = Bridge({"+mega128", "-r", "-!", "-p1", "-cprogram.hex"});
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.contains("error: ")) << run.err.toStdString();
+        EXPECT_EQ(ReadWholeFile(Work("program.hex")), "the user's program");
+        EXPECT_EQ(QDir(m_work).entryList(QDir::Files | QDir::System),
+                  QStringList({"avreal.conf", "avreal32.exe", "program.hex"}));
+        EXPECT_TRUE(QDir(m_tmp).isEmpty());
+    }
+    // A fuse read that fails ends the run before anything is written.
+    QFile::remove(m_fake + "/calls.txt");
+    WriteWholeFile(m_fake + "/fail.txt", "1\navrdude error: programmer is not responding\n");
+    EXPECT_EQ(Bridge({"+mega128", "-e", "-w", "-v", "-fsut=0"}).code, kNoConnection);
+    EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads}));
+}
+
+TEST_F(BridgeProgram, ImagesAreCheckedBeforeAvrdudeIsStarted) {
+    WriteWholeFile(Work("bad.hex"), ":0100000055AA\n:10000000ZZ\n");
+    WriteWholeFile(Work("big.hex"),
+                   ":020000040002F8\n:0100000055AA\n:00000001FF\n");  // past 128 KiB
+    const struct {
+        QString option;
+        const char* says;
+    } kCases[] = {
+        {"-cmissing.hex", "missing.hex"},
+        {"-cbad.hex", "line 2"},
+        {"-cbig.hex", "line 2"},
+        {"-dbig.hex", "EEPROM"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.option.toStdString());
+        const Finished run = Bridge({"+mega128", "-w", "-v", "-p1", c.option});
+        EXPECT_EQ(run.code, kFileFailed);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+    }
+    EXPECT_TRUE(Calls().isEmpty());
+}
+
+TEST_F(BridgeProgram, CommandAndConfigurationFaultsEndWith70) {
+    const struct {
+        const char* config;
+        QStringList args;
+        const char* says;
+    } kCases[] = {
+        {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-x"}, "unknown option '-x'"},
+        {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-r", "-p2"}, "no 'port2' for -p2"},
+        {"programmer = usbasp\nport1 usb\n", {"+mega128", "-r"}, "avreal.conf:2: "},
+        {"programmer = usbasp\nport1 = usb\navrdude = /nonexistent/avrdude\n",
+         {"+mega128", "-r"},
+         "cannot start avrdude '/nonexistent/avrdude'"},
+        {nullptr, {"+mega128", "-r"}, "avreal.conf"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.says);
+        if (c.config) {
+            WriteConfig(c.config);
+        } else {
+            QFile::remove(Work("avreal.conf"));
+        }
+        const Finished run = Bridge(c.args);
+        EXPECT_EQ(run.code, kBadCommand);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+    }
+    EXPECT_TRUE(Calls().isEmpty());
+}
+
+TEST_F(BridgeProgram, ABareNameIsTakenFromTheCurrentDirectory) {
+    // As qor's command interpreter starts it: by name, the current directory first in PATH.
+    const QString shell = "PATH=.:$PATH exec avreal32.exe +mega128 -e -p1";
+    EXPECT_EQ(Bridge({"-c", shell}, "/bin/sh").code, kSuccess);
+    EXPECT_EQ(Calls(), QStringList({kAvrdude + " -e"}));
+    // The same name found elsewhere has no configuration to read.
+    const Finished elsewhere =
+        Bridge({"-c", "cd .. && PATH=\"" + m_work + ":$PATH\" exec avreal32.exe +mega128 -e -p1"},
+               "/bin/sh");
+    EXPECT_EQ(elsewhere.code, kBadCommand);
+    EXPECT_TRUE(elsewhere.err.contains("not in the current directory"))
+        << elsewhere.err.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "BridgeConfig.h"
+#include "ScratchDir.h"
+#include "SimulatorFixture.h"
+
+namespace {
+
+int UseAvrdude(const QStringList& args) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QOR_BRIDGE_DIR", QFileInfo(BRIDGE_PATH).absolutePath());
+    return Execute(QString(QOR_SOURCE_DIR) + "/scripts/use-avrdude", args, QDir::currentPath(),
+                   environment)
+        .code;
+}
+
+QByteArray Read(const QString& path) { return QFile::exists(path) ? ReadWholeFile(path) : ""; }
+
+TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBridgeReads) {
+    ScratchDir scratch;
+    const QString dir = scratch.File("рабочая папка");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString bridgeDir = QFileInfo(BRIDGE_PATH).absolutePath();
+    // A stand-in programmer's directory: its programs, its device, the user's files.
+    for (const char* name : {"avreal32.exe", "avreal.exe", "settings.eep", "program.hex"}) {
+        QFile file(dir + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name);
+    }
+
+    ASSERT_EQ(UseAvrdude({dir, "usbasp"}), 0);
+    const QByteArray first = Read(dir + "/avreal.conf");
+    ASSERT_EQ(UseAvrdude({dir, "usbasp"}), 0);
+    EXPECT_EQ(Read(dir + "/avreal.conf"), first);
+
+    for (const char* name : {"avreal32.exe", "avreal.exe"}) {
+        const QFileInfo link(dir + "/" + name);
+        EXPECT_TRUE(link.isSymLink()) << name;
+        EXPECT_EQ(link.symLinkTarget(), bridgeDir + "/" + name);
+    }
+    EXPECT_EQ(Read(dir + "/settings.eep"), "settings.eep");
+    EXPECT_EQ(Read(dir + "/program.hex"), "program.hex");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::System).size(), 5);
+
+    const BridgeConfig usbasp = LoadBridgeConfig((dir + "/avreal.conf").toStdString());
+    EXPECT_EQ(usbasp.programmer, "usbasp");
+    EXPECT_EQ(usbasp.Port(1), "usb");
+    EXPECT_FALSE(usbasp.baud.has_value());
+
+    ASSERT_EQ(UseAvrdude({dir, "avrisp", "/dev/ttyACM0"}), 0);
+    const BridgeConfig arduino = LoadBridgeConfig((dir + "/avreal.conf").toStdString());
+    EXPECT_EQ(arduino.programmer, "avrisp");
+    EXPECT_EQ(arduino.Port(1), "/dev/ttyACM0");
+    EXPECT_EQ(arduino.baud, "19200");
+    EXPECT_EQ(LoadBridgeConfig((dir + "/avreal.conf").toStdString()).avrdude, "avrdude");
+    ASSERT_EQ(UseAvrdude({dir, "stk500v2"}), 0);
+    EXPECT_EQ(LoadBridgeConfig((dir + "/avreal.conf").toStdString()).Port(1), "/dev/ttyUSB0");
+
+    // What avrdude could take for an option is refused, and nothing is written.
+    const QByteArray before = Read(dir + "/avreal.conf");
+    EXPECT_EQ(UseAvrdude({dir, "-x"}), 2);
+    EXPECT_EQ(UseAvrdude({dir, "usbasp", "-F"}), 2);
+    EXPECT_EQ(UseAvrdude({dir}), 2);
+    EXPECT_EQ(Read(dir + "/avreal.conf"), before);
+}
+
+}  // namespace
