@@ -10,6 +10,10 @@ cmake --install "$build" --prefix "$tree" >/dev/null
 
 expected=$(sort <<'EOF_TABLE'
 755 bin/qor
+755 bin/qor-use-avrdude
+755 lib/qor/use-avrdude
+755 lib/qor/bridge/avreal32.exe
+755 lib/qor/bridge/avreal.exe
 755 lib/qor/qor
 755 lib/qor/qor-help
 755 lib/qor/qor-message
@@ -32,6 +36,7 @@ expected=$(sort <<'EOF_TABLE'
 644 share/doc/qor/copyright
 644 share/doc/qor/changelog.gz
 644 share/man/man1/qor.1.gz
+644 share/man/man1/qor-use-avrdude.1.gz
 EOF_TABLE
 )
 # Anything but a directory or a regular file (a link, say) shows its kind instead of a mode.

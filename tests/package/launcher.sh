@@ -81,6 +81,36 @@ start_and_end
 rm "$work/qor.chm"
 [ "$(snapshot)" = "$before" ] || { diff <(echo "$before") <(snapshot); fail "the second start changed the working directory"; }
 
+# Switched to a real programmer: the bridge in the stand-in programmer's place, its
+# avreal.conf, README.txt written anew; the rest stays, and a start changes nothing.
+"$root/usr/bin/qor-use-avrdude" usbasp >/dev/null
+for exe in avreal32.exe avreal.exe; do
+  [ "$(readlink "$work/$exe")" = "$root/usr/lib/qor/bridge/$exe" ] || fail "$exe is no bridge"
+done
+grep -qx 'programmer = usbasp' "$work/avreal.conf" || fail "avreal.conf names no usbasp"
+grep -q 'Программатор: настоящий, через avrdude' "$work/README.txt" || fail "README.txt names no bridge"
+[ -d "$work/avrsim-device" ] && [ -f "$work/kotel-parovoj-v01.05.hex" ] || fail "files went"
+before=$(snapshot)
+start_and_end
+[ "$(snapshot)" = "$before" ] || fail "a start changed the working directory set up for avrdude"
+
+# Switched before the first start: the bridge only, no simulated controller, no samples.
+XDG_DATA_HOME=$scratch/data2 "$root/usr/bin/qor-use-avrdude" stk500v1 /dev/ttyUSB1 >/dev/null
+XDG_DATA_HOME=$scratch/data2 work=$scratch/data2/qor start_and_end
+expected=$(sort <<EOF_TABLE
+f README.txt
+f avreal.conf
+f qor.log
+l avreal.exe $root/usr/lib/qor/bridge/avreal.exe
+l avreal32.exe $root/usr/lib/qor/bridge/avreal32.exe
+l qor $root/usr/lib/qor/qor
+l qor.chm $root/usr/share/qor/qor.chm
+EOF_TABLE
+)
+actual=$(cd "$scratch/data2/qor" && find . -mindepth 1 -maxdepth 1 -printf '%y %P %l\n' | sed 's/ $//' | sort)
+[ "$actual" = "$expected" ] || { diff <(echo "$expected") <(echo "$actual"); fail "a working directory for avrdude first"; }
+grep -qx 'port1 = /dev/ttyUSB1' "$scratch/data2/qor/avreal.conf" || fail "avreal.conf names no port"
+
 # A data home that is a file: the directory cannot be made.
 : >"$scratch/file"
 status=0
