@@ -1,6 +1,6 @@
 #!/bin/bash
 # The Debian package built from this build: named with the program's version, its
-# dependencies worked out from the binaries, avrdude recommended, the same files as the
+# dependencies worked out from the binaries, avrdude and Qt's translations recommended, the same files as the
 # install tree (all root's), and no lintian error. Leaves the package in OUT_DIR.
 # Usage: package.sh BUILD_DIR OUT_DIR VERSION
 set -euo pipefail
@@ -17,7 +17,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for library in libqt6widgets6 libqt6gui6 libqt6core6 libchm1 libstdc++6 libc6; do
   grep -q "\b$library\b" <<<"$depends" || { echo "Depends lacks $library: $depends"; exit 1; }
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = avrdude ]
+[ "$(dpkg-deb -f "$deb" Recommends)" = "avrdude, qt6-translations-l10n" ]
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ]
 
 cmake --install "$build" --prefix "$out/tree/usr" >/dev/null
