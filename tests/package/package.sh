@@ -1,7 +1,7 @@
 #!/bin/bash
 # The Debian package built from this build: named with the program's version, its
-# dependencies worked out from the binaries, avrdude and Qt's translations recommended, the same files as the
-# install tree (all root's), and no lintian error. Leaves the package in OUT_DIR.
+# dependencies worked out from the binaries, avrdude and Qt's translations recommended, the
+# same files as the install tree (all root's), and no lintian error. Leaves it in OUT_DIR.
 # Usage: package.sh BUILD_DIR OUT_DIR VERSION
 set -euo pipefail
 build=$1
