@@ -126,6 +126,12 @@ status=0
 grep -q "не задан домашний каталог (HOME)" "$scratch/err" || { cat "$scratch/err"; fail "no message"; }
 [ ! -e "$scratch/relative" ] || fail "a relative data home was used"
 
+# A directory named relative to the current one (scripts/make-demo passes what it is given):
+# the simulated controller lands inside it, not in a path named after it.
+(cd "$scratch" && "$root/usr/lib/qor/qor-workdir" demo/rel >/dev/null) || fail "relative directory"
+[ -f "$scratch/demo/rel/avrsim-device/device.bin" ] || fail "no controller in the relative directory"
+[ ! -e "$scratch/demo/rel/demo" ] || fail "the controller went to demo/rel/demo/rel"
+
 # A working directory that its user cannot write (root writes anywhere: run as nobody).
 mkdir -p "$scratch/locked/qor"
 chmod 555 "$scratch/locked/qor" "$scratch/locked"
