@@ -1,7 +1,5 @@
 #include "BridgeRun.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <list>
 #include <optional>
@@ -17,6 +15,7 @@
 #include "FuseListing.h"
 #include "FusePlan.h"
 #include "ProgressLines.h"
+#include "ReadDirectory.h"
 #include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
@@ -29,28 +28,6 @@ namespace {
 struct RunFailure {
     int code;
     std::string message;
-};
-
-// A private directory for what avrdude reads, removed with everything in it.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/qor-bridge-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw RunFailure{kFileFailed, "cannot create a temporary directory in '" +
-                                              fs::path(pattern).parent_path().string() + "'"};
-        }
-        m_path = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        fs::remove_all(m_path, ignored);
-    }
-    std::string File(const char* name) const { return (m_path / name).string(); }
-
-private:
-    fs::path m_path;
 };
 
 // Turns avrdude's report into one progress line per phase of the run.
@@ -116,10 +93,15 @@ int BridgeSession::Run() {
         read = ParseFuseBytes(Avrdude(FuseReadCommand(m_target)).out);
         if (!read) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
     }
-    std::optional<ScratchDirectory> scratch;
+    std::optional<ReadDirectory> scratch;
     ReadScratch files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
-        scratch.emplace();
+        try {
+            scratch.emplace();
+        } catch (const fs::filesystem_error& error) {
+            throw RunFailure{kFileFailed, "cannot create a temporary directory in '" +
+                                              error.path1().string() + "'"};
+        }
         files = {scratch->File("flash.hex"), scratch->File("eeprom.hex")};
     }
     const RunPlan plan = PlanRun(m_target, m_request, read, files);

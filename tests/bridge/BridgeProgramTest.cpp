@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <map>
@@ -100,6 +103,30 @@ TEST_F(BridgeProgram, ReadsBecomeWholeImagesInTheStandInProgrammersFormWithTheLi
     ASSERT_EQ(Calls().size(), 1);
     EXPECT_TRUE(call.match(Calls()[0]).hasMatch()) << Calls()[0].toStdString();
     EXPECT_TRUE(QDir(m_tmp).isEmpty()) << "avrdude's copy is removed";
+}
+
+TEST_F(BridgeProgram, AReadRemovesWhatRunsKilledBeforeLeftBehind) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const QString left = m_tmp + QString("/qor-bridge-%1-a1B2c3").arg(ended);
+    const QString running = m_tmp + QString("/qor-bridge-%1-d4E5f6").arg(::getpid());
+    const QString unrelated = m_tmp + "/qor-bridge-notes";
+    const QString link = m_tmp + QString("/qor-bridge-%1-g7H8i9").arg(ended);
+    for (const QString& dir : {left, running, unrelated}) ASSERT_TRUE(QDir().mkpath(dir));
+    WriteWholeFile(left + "/flash.hex", "what a killed run read");
+    ASSERT_TRUE(QFile::link(m_fake, link));
+    WriteWholeFile(m_fake + "/read-eeprom.hex", ":00000001FF\n");
+
+    const Finished run = Bridge({"+mega128", "-r", "-p1", "-dsettings.eep"});
+
+    ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_TRUE(QFileInfo::exists(running)) << "a run still going keeps its directory";
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
+    EXPECT_TRUE(QFileInfo(link).isSymLink()) << "a link is no directory of ours";
+    EXPECT_TRUE(QFileInfo::exists(m_fake + "/read-eeprom.hex"));
 }
 
 TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
