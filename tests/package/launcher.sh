@@ -83,7 +83,12 @@ rm "$work/qor.chm"
 
 # Switched to a real programmer: the bridge in the stand-in programmer's place, its
 # avreal.conf, README.txt written anew; the rest stays, and a start changes nothing.
+status=0
+"$root/usr/bin/qor-use-avrdude" 'usbasp;x' 2>"$scratch/err" || status=$?
+[ "$status" -eq 2 ] && grep -q "^qor-use-avrdude: 'usbasp;x' is no avrdude programmer id" "$scratch/err" ||
+  { cat "$scratch/err"; fail "a bad programmer id: exit $status"; }
 "$root/usr/bin/qor-use-avrdude" usbasp >/dev/null
+grep -q '^# Written by qor-use-avrdude;' "$work/avreal.conf" || fail "avreal.conf names no writer"
 for exe in avreal32.exe avreal.exe; do
   [ "$(readlink "$work/$exe")" = "$root/usr/lib/qor/bridge/$exe" ] || fail "$exe is no bridge"
 done
