@@ -93,6 +93,10 @@ std::string Stk500Protocol::Receive(std::string_view bytes) {
 
 bool Stk500Protocol::Idle() {
     m_pending.clear();
+    return EndSession();
+}
+
+bool Stk500Protocol::EndSession() {
     try {
         m_session.End();
         return true;
@@ -206,7 +210,7 @@ void Stk500Protocol::EnterProgramming(std::string& reply) {
 
 void Stk500Protocol::LeaveProgramming(std::string& reply) {
     reply += kInSync;
-    reply += Idle() ? kOk : kNoDevice;
+    reply += EndSession() ? kOk : kNoDevice;
 }
 
 void Stk500Protocol::Universal(std::string_view frame, std::string& reply) {

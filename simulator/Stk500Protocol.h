@@ -29,6 +29,8 @@ public:
     bool Idle();
 
 private:
+    // Saves the device and gives the store back; false when the device could not be saved.
+    bool EndSession();
     void Handle(std::string_view frame, std::string& reply);
     void Sync(std::string& reply);
     void GetParameter(std::uint8_t parameter, std::string& reply) const;

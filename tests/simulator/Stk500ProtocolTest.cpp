@@ -180,6 +180,15 @@ TEST_F(Stk500ProtocolTest, AQuietLineEndsTheSession) {
     Expect({{"the next run", "30 20", "14 10"}});
 }
 
+// Leaving programming mode ends the session but not the line: frames that arrive with it,
+// complete or not, are still answered.
+TEST_F(Stk500ProtocolTest, FramesAfterLeavingProgrammingModeAreAnswered) {
+    Expect({{"leaving, then a sync and the start of a sign-on", "30 20 50 20 51 20 30 20 31",
+             "14 10 14 10 14 10 14 10"},
+            {"the rest of the sign-on", "20", "14 41 56 52 20 53 54 4B 10"}});
+    EXPECT_TRUE(StoreIsFree());
+}
+
 TEST_F(Stk500ProtocolTest, ArmedFaultsShowOnTheLine) {
     ASSERT_EQ(Avrsim({"fault", "connect"}), 0);
     Expect({{"no answer to anything", "30 20 41 80 20 50 20 75 20", ""}});
