@@ -235,14 +235,15 @@ void Stk500Protocol::WritePage(std::string_view frame, std::string& reply) {
     const char memory = frame[3];
     const std::string_view data = frame.substr(4, frame.size() - 5);
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
-    const std::size_t address = ByteAddress(memory);
-    if (memory == 'F' && address + data.size() <= device->flash.size()) {
-        device->WriteFlash(address, bytes);
-    } else if (memory == 'E' && address + data.size() <= device->eeprom.size()) {
-        device->WriteEeprom(address, bytes);
-    } else {
+    const std::optional<std::size_t> address = PageAddress(*device, memory, bytes.size());
+    if (!address) {
         reply += {kInSync, kFailed};
         return;
+    }
+    if (memory == 'F') {
+        device->WriteFlash(*address, bytes);
+    } else {
+        device->WriteEeprom(*address, bytes);
     }
     reply += {kInSync, kOk};
 }
@@ -255,24 +256,26 @@ void Stk500Protocol::ReadPage(std::string_view frame, std::string& reply) {
     }
     const char memory = frame[3];
     const std::size_t size = Byte(frame, 1) << 8 | Byte(frame, 2);
-    const std::size_t address = ByteAddress(memory);
-    std::vector<std::uint8_t> bytes;
-    if (memory == 'F' && address + size <= device->flash.size()) {
-        bytes = device->ReadFlash(address, size);
-    } else if (memory == 'E' && address + size <= device->eeprom.size()) {
-        bytes = device->ReadEeprom(address, size);
-    } else {
+    const std::optional<std::size_t> address = PageAddress(*device, memory, size);
+    if (!address) {
         reply += kFailed;  // not in sync: the host must not wait for the bytes
         return;
     }
+    const std::vector<std::uint8_t> bytes =
+        memory == 'F' ? device->ReadFlash(*address, size) : device->ReadEeprom(*address, size);
     reply += kInSync;
     reply.append(bytes.begin(), bytes.end());
     reply += kOk;
 }
 
-std::size_t Stk500Protocol::ByteAddress(char memory) const {
+std::optional<std::size_t> Stk500Protocol::PageAddress(const DeviceState& device, char memory,
+                                                       std::size_t count) const {
     // Flash is addressed in words, the EEPROM in bytes, as avrdude 7.1 loads the addresses.
-    return memory == 'F' ? std::size_t{m_address} * 2 : m_address;
+    if (memory == 'F' && std::size_t{m_address} * 2 + count <= device.flash.size()) {
+        return std::size_t{m_address} * 2;
+    }
+    if (memory == 'E' && m_address + count <= device.eeprom.size()) return m_address;
+    return std::nullopt;
 }
 
 std::array<std::uint8_t, 3> Stk500Protocol::Signature() const {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -40,7 +41,10 @@ private:
     void Universal(std::string_view frame, std::string& reply);
     void WritePage(std::string_view frame, std::string& reply);
     void ReadPage(std::string_view frame, std::string& reply);
-    std::size_t ByteAddress(char memory) const;  // of the loaded address
+    // The byte address of `count` bytes at the loaded address in the flash ('F') or the
+    // EEPROM ('E'); nothing for another memory or a page that does not fit in it.
+    std::optional<std::size_t> PageAddress(const DeviceState& device, char memory,
+                                           std::size_t count) const;
     std::array<std::uint8_t, 3> Signature() const;
     // The device for a command, with its earlier changes saved; nothing after a store error,
     // which is logged.
