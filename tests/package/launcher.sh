@@ -99,6 +99,11 @@ for exe in avreal32.exe avreal.exe; do
 done
 grep -qx 'programmer = usbasp' "$work/avreal.conf" || fail "avreal.conf names no usbasp"
 grep -q 'Программатор: настоящий, через avrdude' "$work/README.txt" || fail "README.txt names no bridge"
+# The README the user wrote in stays beside it; one as it was written is simply replaced.
+grep -qx 'Прибор котельной 3' "$work/README.txt.old" || fail "the user's README.txt went"
+"$root/usr/bin/qor-use-avrdude" usbasp usb >/dev/null
+kept=("$work"/README.txt.old*)
+[ "${#kept[@]}" -eq 1 ] || fail "an unchanged README.txt was kept: ${kept[*]}"
 [ -d "$work/avrsim-device" ] && [ -f "$work/kotel-parovoj-v01.05.hex" ] || fail "files went"
 before=$(snapshot)
 start_and_end
