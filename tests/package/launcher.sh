@@ -47,9 +47,17 @@ snapshot() {
      find . -type f ! -name qor.log -exec md5sum {} + | sort)
 }
 
+# The directory's entries (kind, name, a link's target) against the table on standard input.
+check_entries() {
+  local expected actual
+  expected=$(sort)
+  actual=$(cd "$1" && find . -mindepth 1 -maxdepth 1 -printf '%y %P %l\n' | sed 's/ $//' | sort)
+  [ "$actual" = "$expected" ] || { diff <(echo "$expected") <(echo "$actual"); fail "$2"; }
+}
+
 # First start.
 start_and_end
-expected=$(sort <<EOF_TABLE
+check_entries "$work" "first start's working directory" <<EOF_TABLE
 d avrsim-device
 f README.txt
 f bez-opisaniya.hex
@@ -63,9 +71,6 @@ l avrsim $root/usr/lib/qor/simulator/avrsim
 l qor $root/usr/lib/qor/qor
 l qor.chm $root/usr/share/qor/qor.chm
 EOF_TABLE
-)
-actual=$(cd "$work" && find . -mindepth 1 -maxdepth 1 -printf '%y %P %l\n' | sed 's/ $//' | sort)
-[ "$actual" = "$expected" ] || { diff <(echo "$expected") <(echo "$actual"); fail "first start's working directory"; }
 grep -q 'Программатор: учебный' "$work/README.txt" || fail "README.txt names no stand-in programmer"
 grep -q 'qor-use-avrdude ПРОГРАММАТОР \[ПОРТ\]' "$work/README.txt" || fail "README.txt says no switch"
 # The simulated controller holds settings, so an update can be tried at once.
@@ -94,6 +99,11 @@ for exe in avreal32.exe avreal.exe; do
 done
 grep -qx 'programmer = usbasp' "$work/avreal.conf" || fail "avreal.conf names no usbasp"
 grep -q 'Программатор: настоящий, через avrdude' "$work/README.txt" || fail "README.txt names no bridge"
+# The README the user wrote in stays beside it; one as it was written is simply replaced.
+grep -qx 'Прибор котельной 3' "$work/README.txt.old" || fail "the user's README.txt went"
+"$root/usr/bin/qor-use-avrdude" usbasp usb >/dev/null
+kept=("$work"/README.txt.old*)
+[ "${#kept[@]}" -eq 1 ] || fail "an unchanged README.txt was kept: ${kept[*]}"
 [ -d "$work/avrsim-device" ] && [ -f "$work/kotel-parovoj-v01.05.hex" ] || fail "files went"
 before=$(snapshot)
 start_and_end
@@ -102,7 +112,7 @@ start_and_end
 # Switched before the first start: the bridge only, no simulated controller, no samples.
 XDG_DATA_HOME=$scratch/data2 "$root/usr/bin/qor-use-avrdude" stk500v1 /dev/ttyUSB1 >/dev/null
 XDG_DATA_HOME=$scratch/data2 work=$scratch/data2/qor start_and_end
-expected=$(sort <<EOF_TABLE
+check_entries "$scratch/data2/qor" "a working directory for avrdude first" <<EOF_TABLE
 f README.txt
 f avreal.conf
 f qor.log
@@ -111,9 +121,6 @@ l avreal32.exe $root/usr/lib/qor/bridge/avreal32.exe
 l qor $root/usr/lib/qor/qor
 l qor.chm $root/usr/share/qor/qor.chm
 EOF_TABLE
-)
-actual=$(cd "$scratch/data2/qor" && find . -mindepth 1 -maxdepth 1 -printf '%y %P %l\n' | sed 's/ $//' | sort)
-[ "$actual" = "$expected" ] || { diff <(echo "$expected") <(echo "$actual"); fail "a working directory for avrdude first"; }
 grep -qx 'port1 = /dev/ttyUSB1' "$scratch/data2/qor/avreal.conf" || fail "avreal.conf names no port"
 
 # A data home that is a file: the directory cannot be made.
