@@ -17,6 +17,7 @@
 
 #include "FakeServices.h"
 #include "FuseBoxes.h"
+#include "MessageLines.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -202,8 +203,7 @@ protected:
 
     Seen Shown() const {
         Seen seen;
-        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
-            seen.lines << dialog.m_messageList.GetText(i);
+        seen.lines = MessageLines(dialog.m_messageList);
         seen.boxes = fakes.messageBox.ShownTexts();
         return seen;
     }
