@@ -616,6 +616,9 @@ class UpdateStoppedBeforeEraseTest : public FaultMatrixTest,
                                      public ::testing::WithParamInterface<StopBeforeErase> {};
 
 TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
+    const auto PutBackLine = [this] {
+        return "Прежний файл настроек \"" + backupPath + "\" восстановлен.";
+    };
     QStringList expected;
     switch (GetParam()) {
         case StopBeforeErase::FirstRunFails:
@@ -624,7 +627,7 @@ TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
             break;
         case StopBeforeErase::BlankSettingsNotConfirmed:
             controller.LoadEeprom(":00000001FF\r\n");  // answered with the default, "Нет"
-            expected = UpdateLines(1);
+            expected = UpdateLines(1) << PutBackLine();
             break;
         case StopBeforeErase::DamagedProgram: {
             // The first record's checksum no longer matches; the check before the fuse run
@@ -635,7 +638,8 @@ TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
             WriteWholeFile(programPath, damaged);
             expected = UpdateLines(1) << "Файл программы \"" + programPath +
                                              "\" повреждён: неверная контрольная сумма записи "
-                                             "(строка 1).";
+                                             "(строка 1)."
+                                      << PutBackLine();
             break;
         }
     }
