@@ -152,6 +152,8 @@ void MainDialog::UpdateDevice() {
                 AppendMessage(QStringLiteral("ВНИМАНИЕ: обновление не завершено, настройки прибора "
                                              "сохранены только в файле \"%1\".")
                                   .arg(chosenPath));
+            else if (!previousBackup.PutBack())
+                AppendMessage(KeptAsideLine(chosenPath, previousBackup.Release()));
             return;
         }
 

@@ -352,4 +352,15 @@ TEST_F(UpdateDeviceTest, AnEarlierBackupPutBackIsNamedInTheList) {
     EXPECT_EQ(ReadWholeFile(kept), earlier);
     EXPECT_EQ(Messages().last(),
               "Прежний файл настроек \"" + settings + "\" сохранён под именем \"" + kept + "\".");
+
+    // The same after a read that failed, which has no line of its own for the earlier file.
+    ASSERT_TRUE(QDir().rmdir(settings) && QFile::rename(kept, settings));
+    fakes.processLauncher.Exit(40);
+    fakes.fileDialog.Choose(settings);
+    dialog.UpdateDevice();
+    const QStringList keptAgain = QDir(scratch.Path()).entryList({"unit 7.eep.*"}, QDir::Files);
+    ASSERT_EQ(keptAgain.size(), 1);
+    EXPECT_EQ(Messages().last(), "Прежний файл настроек \"" + settings +
+                                     "\" сохранён под именем \"" + scratch.File(keptAgain[0]) +
+                                     "\".");
 }
