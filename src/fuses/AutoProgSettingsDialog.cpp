@@ -91,7 +91,11 @@ bool AutoProgSettingsDialog::OnInitDialog() {
 
 void AutoProgSettingsDialog::OnOK() {
     UpdateData(true);
-    WriteAutoProgProfile(GetServices().profile, m_values);
+    // The next auto-programming run reads the store: a value it did not take would program the
+    // controller other than the boxes showed.
+    if (!WriteAutoProgProfile(GetServices().profile, m_values))
+        ShowMessage(QStringLiteral(
+            "Не удалось сохранить настройки автопрограммирования в профиле пользователя."));
     Dialog::OnOK();
 }
 

@@ -27,9 +27,15 @@ PreviousFileKeeper::PreviousFileKeeper(const QString& path) : m_path(path) {
     m_keptPath = QFile::decodeName(kept);
 }
 
-PreviousFileKeeper::~PreviousFileKeeper() {
-    if (m_keptPath.isEmpty()) return;
-    std::rename(QFile::encodeName(m_keptPath).constData(), QFile::encodeName(m_path).constData());
+PreviousFileKeeper::~PreviousFileKeeper() { PutBack(); }
+
+bool PreviousFileKeeper::PutBack() {
+    if (m_keptPath.isEmpty()) return true;
+    if (std::rename(QFile::encodeName(m_keptPath).constData(),
+                    QFile::encodeName(m_path).constData()) != 0)
+        return false;
+    m_keptPath.clear();
+    return true;
 }
 
 void PreviousFileKeeper::Discard() {

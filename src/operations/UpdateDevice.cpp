@@ -40,6 +40,11 @@ constexpr char kBlankSettingsQuestion[] =
     "Память настроек прибора пуста (все байты FF). Если прошлое обновление не завершилось, "
     "настройки остались только в его файле резервной копии. Продолжить обновление?";
 
+QString KeptAsideLine(const QString& backup, const QString& kept) {
+    return QStringLiteral("Прежний файл настроек \"%1\" сохранён под именем \"%2\".")
+        .arg(backup, kept);
+}
+
 // The fuse run erases the chip, and the update's fuses leave EESAVE unprogrammed: from then on
 // the settings exist only in the backup. So everything the later runs write must be sound
 // before it, and a blank backup (what a retry after a failed update saves) is asked about; the
@@ -61,11 +66,20 @@ bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString&
     }
     if (!dialog.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion))) return false;
     const QString kept = previousBackup.Release();
-    if (!kept.isEmpty())
-        dialog.AppendMessage(
-            QStringLiteral("Прежний файл настроек \"%1\" сохранён под именем \"%2\".")
-                .arg(backup, kept));
+    if (!kept.isEmpty()) dialog.AppendMessage(KeptAsideLine(backup, kept));
     return true;
+}
+
+// An update that stops before the erase puts the earlier backup back under its name, and says
+// so: the list already says that the settings were saved under that name.
+void PutBackEarlierBackup(MainDialog& dialog, const QString& backup,
+                          PreviousFileKeeper& previousBackup) {
+    if (!previousBackup.Holds()) return;
+    if (previousBackup.PutBack())
+        dialog.AppendMessage(
+            QStringLiteral("Прежний файл настроек \"%1\" восстановлен.").arg(backup));
+    else
+        dialog.AppendMessage(KeptAsideLine(backup, previousBackup.Release()));
 }
 
 }  // namespace
@@ -127,7 +141,10 @@ void MainDialog::UpdateDevice() {
                 break;
         }
         const bool erasing = step.text == OptionText::UpdateFuses;
-        if (erasing && !ReadyToErase(*this, programFile, chosenPath, previousBackup)) return;
+        if (erasing && !ReadyToErase(*this, programFile, chosenPath, previousBackup)) {
+            PutBackEarlierBackup(*this, chosenPath, previousBackup);
+            return;
+        }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         chipErased = chipErased || (erasing && outcome.started);
         if (!ReportRunOutcome(*this, outcome)) {
@@ -135,6 +152,8 @@ void MainDialog::UpdateDevice() {
                 AppendMessage(QStringLiteral("ВНИМАНИЕ: обновление не завершено, настройки прибора "
                                              "сохранены только в файле \"%1\".")
                                   .arg(chosenPath));
+            else if (!previousBackup.PutBack())
+                AppendMessage(KeptAsideLine(chosenPath, previousBackup.Release()));
             return;
         }
 

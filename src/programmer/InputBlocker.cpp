@@ -7,17 +7,26 @@
 
 namespace {
 
-bool IsUserInput(const QEvent* event) {
+bool IsMouseInput(const QEvent* event) {
     switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
+        case QEvent::Wheel:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsUserInput(const QEvent* event) {
+    if (IsMouseInput(event)) return true;
+    switch (event->type()) {
         case QEvent::NonClientAreaMouseButtonPress:
         case QEvent::NonClientAreaMouseButtonRelease:
         case QEvent::NonClientAreaMouseButtonDblClick:
         case QEvent::NonClientAreaMouseMove:
-        case QEvent::Wheel:
         case QEvent::KeyPress:
         case QEvent::KeyRelease:
         case QEvent::Shortcut:
@@ -38,19 +47,6 @@ bool IsUserInput(const QEvent* event) {
             return true;
         case QEvent::Close:  // the window manager's close box, not our own close calls
             return event->spontaneous();
-        default:
-            return false;
-    }
-}
-
-bool IsMouseInput(const QEvent* event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-        case QEvent::Wheel:
-            return true;
         default:
             return false;
     }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "FakeServices.h"
+#include "MessageLines.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -66,12 +67,7 @@ protected:
         qobject_cast<QAbstractButton*>(dialog.Control(IDC_AUTOPROGRAM))->click();
     }
 
-    QStringList Messages() const {
-        QStringList lines;
-        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
-            lines << dialog.m_messageList.GetText(i);
-        return lines;
-    }
+    QStringList Messages() const { return MessageLines(dialog.m_messageList); }
 
     MainDialog dialog{services};
     const QString programPath = workDir + "/прошивка печи.hex";

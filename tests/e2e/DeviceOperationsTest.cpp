@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "FakeServices.h"
+#include "MessageLines.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -37,12 +38,7 @@ protected:
         controller.LoadEeprom(SampleSettingsHex());
     }
 
-    QStringList Messages() const {
-        QStringList lines;
-        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
-            lines << dialog.m_messageList.GetText(i);
-        return lines;
-    }
+    QStringList Messages() const { return MessageLines(dialog.m_messageList); }
 
     void Update(const QString& settingsPath) {
         dialog.m_programFile = programPath;

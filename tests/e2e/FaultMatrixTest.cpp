@@ -17,6 +17,7 @@
 
 #include "FakeServices.h"
 #include "FuseBoxes.h"
+#include "MessageLines.h"
 #include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
@@ -202,8 +203,7 @@ protected:
 
     Seen Shown() const {
         Seen seen;
-        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
-            seen.lines << dialog.m_messageList.GetText(i);
+        seen.lines = MessageLines(dialog.m_messageList);
         seen.boxes = fakes.messageBox.ShownTexts();
         return seen;
     }
@@ -616,6 +616,9 @@ class UpdateStoppedBeforeEraseTest : public FaultMatrixTest,
                                      public ::testing::WithParamInterface<StopBeforeErase> {};
 
 TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
+    const auto PutBackLine = [this] {
+        return "Прежний файл настроек \"" + backupPath + "\" восстановлен.";
+    };
     QStringList expected;
     switch (GetParam()) {
         case StopBeforeErase::FirstRunFails:
@@ -624,7 +627,7 @@ TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
             break;
         case StopBeforeErase::BlankSettingsNotConfirmed:
             controller.LoadEeprom(":00000001FF\r\n");  // answered with the default, "Нет"
-            expected = UpdateLines(1);
+            expected = UpdateLines(1) << PutBackLine();
             break;
         case StopBeforeErase::DamagedProgram: {
             // The first record's checksum no longer matches; the check before the fuse run
@@ -635,7 +638,8 @@ TEST_P(UpdateStoppedBeforeEraseTest, KeepsTheEarlierBackupByteForByte) {
             WriteWholeFile(programPath, damaged);
             expected = UpdateLines(1) << "Файл программы \"" + programPath +
                                              "\" повреждён: неверная контрольная сумма записи "
-                                             "(строка 1).";
+                                             "(строка 1)."
+                                      << PutBackLine();
             break;
         }
     }

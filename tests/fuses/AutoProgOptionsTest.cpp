@@ -137,7 +137,7 @@ TEST(AutoProgProfileTest, ValuesWrittenIntoTheUserStoreByOtherMeansAreReadSafely
     written.m_progLocks = 1;
     written.m_fuses.m_sut1 = 1;
     written.m_lockMode = 2;
-    WriteAutoProgProfile(profile, written);
+    EXPECT_TRUE(WriteAutoProgProfile(profile, written));
     EXPECT_EQ(ReadAutoProgProfile(profile), written);
     EXPECT_EQ(QSettings(QStringLiteral("Vostar"), QCoreApplication::applicationName())
                   .value("Autoprog settings/LB")

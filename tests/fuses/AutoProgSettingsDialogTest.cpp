@@ -153,3 +153,16 @@ TEST_F(AutoProgSettingsDialogTest, CloseAndEscapeStoreNothing) {
     EXPECT_TRUE(profile.written.isEmpty());
     EXPECT_EQ(profile.values, before);
 }
+
+TEST_F(AutoProgSettingsDialogTest, AProfileThatCannotBeWrittenIsReported) {
+    profile.failWrites = true;
+    const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
+        QTest::mouseClick(Box(dialog, IDC_AUTOPROG_FUSES), Qt::LeftButton);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(profile.written.size(), qsizetype(kAutoProgValues.size())) << "every value is tried";
+    EXPECT_EQ(fakes.messageBox.ShownTexts(),
+              QStringList({"Не удалось сохранить настройки автопрограммирования в профиле "
+                           "пользователя."}));
+}

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 
 #include "FakeServices.h"
+#include "MessageLines.h"
 #include "ScratchDir.h"
 #include "shell/MainDialog.h"
 
@@ -19,12 +20,7 @@ protected:
     // A click as the user makes it, through the dialog's dispatch.
     void Click(int id) { qobject_cast<QAbstractButton*>(dialog.Control(id))->click(); }
 
-    QStringList Messages() const {
-        QStringList lines;
-        for (int i = 0; i < dialog.m_messageList.GetCount(); ++i)
-            lines << dialog.m_messageList.GetText(i);
-        return lines;
-    }
+    QStringList Messages() const { return MessageLines(dialog.m_messageList); }
 
     QStringList CommandLines() const {
         QStringList lines;

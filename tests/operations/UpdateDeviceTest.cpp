@@ -238,6 +238,7 @@ TEST_F(UpdateDeviceTest, ABadProgramImageStopsTheUpdateBeforeTheFuseRun) {
         SCOPED_TRACE(c.what);
         const int lines = Messages().size();
         const qsizetype runs = CommandLines().size();
+        QFile::remove(settings);
         WriteWholeFile(program, c.content);
         fakes.fileDialog.Choose(settings);
 
@@ -326,4 +327,40 @@ TEST_F(UpdateDeviceTest, AnEarlierBackupIsReplacedOnlyWhenTheUpdateGoesOnToErase
     EXPECT_EQ(ReadWholeFile(kept), earlier);
     EXPECT_TRUE(Messages().contains("Прежний файл настроек \"" + settings +
                                     "\" сохранён под именем \"" + kept + "\"."));
+}
+
+// The list says the settings were saved under the chosen name; an update that stops before the
+// erase and puts the earlier file back under that name says so too.
+TEST_F(UpdateDeviceTest, AnEarlierBackupPutBackIsNamedInTheList) {
+    const QByteArray earlier = ":0400000005060708DE\r\n:00000001FF\r\n";
+    WriteWholeFile(settings, earlier);
+    WriteWholeFile(program, "прошивка котла\r\n");
+    fakes.fileDialog.Choose(settings);
+    dialog.UpdateDevice();
+    EXPECT_EQ(Messages().last(), "Прежний файл настроек \"" + settings + "\" восстановлен.");
+    EXPECT_EQ(ReadWholeFile(settings), earlier);
+
+    // A directory left under that name: the earlier file cannot go back, and the list says
+    // where it is.
+    WriteWholeFile(program, ":00000001FF\r\n");
+    fakes.fileDialog.Choose(settings);
+    fakes.processLauncher.onRun = [this](const ProcessRequest&) { QDir().mkpath(settings); };
+    dialog.UpdateDevice();
+    const QStringList beside = QDir(scratch.Path()).entryList({"unit 7.eep.*"}, QDir::Files);
+    ASSERT_EQ(beside.size(), 1);
+    const QString kept = scratch.File(beside[0]);
+    EXPECT_EQ(ReadWholeFile(kept), earlier);
+    EXPECT_EQ(Messages().last(),
+              "Прежний файл настроек \"" + settings + "\" сохранён под именем \"" + kept + "\".");
+
+    // The same after a read that failed, which has no line of its own for the earlier file.
+    ASSERT_TRUE(QDir().rmdir(settings) && QFile::rename(kept, settings));
+    fakes.processLauncher.Exit(40);
+    fakes.fileDialog.Choose(settings);
+    dialog.UpdateDevice();
+    const QStringList keptAgain = QDir(scratch.Path()).entryList({"unit 7.eep.*"}, QDir::Files);
+    ASSERT_EQ(keptAgain.size(), 1);
+    EXPECT_EQ(Messages().last(), "Прежний файл настроек \"" + settings +
+                                     "\" сохранён под именем \"" + scratch.File(keptAgain[0]) +
+                                     "\".");
 }

@@ -51,8 +51,9 @@ protected:
         return record ? *record : ProbeRecord{};
     }
     ProcessOutcome RunDirect(const QString& dir, OptionText step, const QString& argument,
-                             ProcessWindow window = ProcessWindow::Hidden) {
-        return ProgrammerRunner(m_launcher, nullptr)
+                             ProcessWindow window = ProcessWindow::Hidden,
+                             QWidget* owner = nullptr) {
+        return ProgrammerRunner(m_launcher, owner)
             .Run(DirectCommand(dir, "avreal32.exe", step, true, argument), window);
     }
 
@@ -221,19 +222,15 @@ TEST_F(QtProcessLauncherTest, OwnerTakesNoInputAndNoSecondRunStartsMeanwhile) {
         ProgrammerConsole* console = OpenConsole();
         if (!console) return false;
         QTest::mouseClick(button, Qt::LeftButton);
-        nested = ProgrammerRunner(m_launcher, &owner)
-                     .Run(DirectCommand(m_scratch.Path(), "avreal32.exe",
-                                        OptionText::UpdateBootLock, true),
-                          ProcessWindow::Hidden);
+        nested = RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Hidden,
+                           &owner);
         QTest::mouseClick(console->AbortButton(), Qt::LeftButton);
         return true;
     });
 
     const ScopedEnv hang("QOR_PROBE_SLEEP", "60");
     const ProcessOutcome outcome =
-        ProgrammerRunner(m_launcher, &owner)
-            .Run(DirectCommand(m_scratch.Path(), "avreal32.exe", OptionText::UpdateBootLock, true),
-                 ProcessWindow::Shown);
+        RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown, &owner);
     EXPECT_TRUE(outcome.started);
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_FALSE(nested.started);
@@ -310,9 +307,7 @@ TEST_F(QtProcessLauncherTest, ConsoleContextMenuWorksAndAbortAnswersAfterIt) {
 
     const ScopedEnv hang("QOR_PROBE_SLEEP", "60");
     const ProcessOutcome outcome =
-        ProgrammerRunner(m_launcher, &owner)
-            .Run(DirectCommand(m_scratch.Path(), "avreal32.exe", OptionText::UpdateBootLock, true),
-                 ProcessWindow::Shown);
+        RunDirect(m_scratch.Path(), OptionText::UpdateBootLock, {}, ProcessWindow::Shown, &owner);
     EXPECT_TRUE(menuOpened);
     EXPECT_TRUE(menuClosed);
     EXPECT_EQ(outcome.end, ProcessEnd::Aborted);
