@@ -16,6 +16,7 @@
 #include "FusePlan.h"
 #include "ProgressLines.h"
 #include "ReadDirectory.h"
+#include "RunFailure.h"
 #include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
@@ -23,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A run that must end early with an exit code; its message is for the person watching.
-struct RunFailure {
-    int code;
-    std::string message;
-};
 
 // Turns avrdude's report into one progress line per phase of the run.
 class ProgressFilter {
@@ -66,7 +61,6 @@ public:
     int Run();
 
 private:
-    void CheckImage(const std::string& path, std::size_t size, const char* memory) const;
     ChildResult Avrdude(const std::vector<std::string>& command);
     std::string ReadBack(const std::string& scratch, std::size_t size, const char* memory) const;
 
@@ -82,10 +76,10 @@ int BridgeSession::Run() {
     // avrdude would find a broken image only after connecting; the reader qor and the
     // stand-in programmer share finds it first and names the line.
     if (m_request.write && m_request.flashFile) {
-        CheckImage(*m_request.flashFile, kMega128.flashSize, "flash");
+        ReadImage(*m_request.flashFile, kMega128.flashSize, "flash");
     }
     if (m_request.write && m_request.eepromFile) {
-        CheckImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
+        ReadImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
     }
 
     std::optional<FuseBytes> read;
@@ -138,18 +132,6 @@ int BridgeSession::Run() {
     return kSuccess;
 }
 
-void BridgeSession::CheckImage(const std::string& path, std::size_t size,
-                               const char* memory) const {
-    try {
-        ReadIntelHexFile(path, size);
-    } catch (const HexFormatError& error) {
-        throw RunFailure{kFileFailed,
-                         "'" + path + "' is not a valid " + memory + " image: " + error.what()};
-    } catch (const HexFileError& error) {
-        throw RunFailure{kFileFailed, error.what()};
-    }
-}
-
 ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
     const bool detailed = m_request.detailedReport;
     if (detailed) m_err << "avrdude command: " << ShellQuoted(command) << "\n" << std::flush;
@@ -200,20 +182,15 @@ std::string BridgeSession::ReadBack(const std::string& scratch, std::size_t size
 
 int RunBridge(std::string_view argv0, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err) {
-    try {
-        const ProgrammerRequest request = ParseCommandLine(args, kMega128);
-        std::error_code ignored;
-        const fs::path directory = ConfigDirectory(argv0, fs::current_path(ignored));
-        const BridgeConfig config = LoadBridgeConfig(directory / kConfigFileName);
-        return BridgeSession(request, config, out, err).Run();
-    } catch (const CommandLineError& error) {
-        err << "error: " << error.what() << "\n";
-        return kBadCommand;
-    } catch (const ConfigError& error) {
-        err << "error: " << error.what() << "\n";
-        return kBadCommand;
-    } catch (const RunFailure& failure) {
-        err << "error: " << failure.message << "\n";
-        return failure.code;
-    }
+    return ReportFailures(err, [&] {
+        try {
+            const ProgrammerRequest request = ParseCommandLine(args, kMega128);
+            std::error_code ignored;
+            const fs::path directory = ConfigDirectory(argv0, fs::current_path(ignored));
+            const BridgeConfig config = LoadBridgeConfig(directory / kConfigFileName);
+            return BridgeSession(request, config, out, err).Run();
+        } catch (const ConfigError& error) {
+            throw RunFailure{kBadCommand, error.what()};
+        }
+    });
 }
