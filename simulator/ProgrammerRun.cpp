@@ -25,13 +25,6 @@ std::string Hex2(unsigned value) {
     return text;
 }
 
-bool WritesFuseBytes(const std::vector<FuseAssignment>& fields) {
-    for (const FuseAssignment& assignment : fields) {
-        if (assignment.field->byte != FuseByte::Lock) return true;
-    }
-    return false;
-}
-
 class ProgrammerSession {
 public:
     ProgrammerSession(const ProgrammerRequest& request, DeviceStore& store, std::ostream& out,
@@ -83,7 +76,7 @@ int ProgrammerSession::Run() {
     if (m_request.write) {
         if (!m_request.fuses.empty()) {
             progress.Phase("Writing fuses");
-            if (device.FusesLocked() && WritesFuseBytes(m_request.fuses)) {
+            if (device.FusesLocked() && AssignsFuseField(m_request.fuses)) {
                 m_err << "warning: lock mode forbids writing the fuses until a chip erase; they "
                          "are unchanged\n";
             }
