@@ -56,10 +56,7 @@ int main(int argc, char** argv) {
                  {OptionText::AutoProgEeprom, dialog.m_settingsFile},
                  {OptionText::AutoProgLocks, AutoProgLockOptions(fakes.profile)}};
     for (const auto& step : steps)
-        bareRuns.push_back(
-            BareSpawnOf(ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
-                                          ProcessWindow::Shown),
-                        true));
+        bareRuns.push_back(BareStepOf(dialog.Programmer(), step.text, step.argument));
 
     BenchClock::duration runTotal{}, floorTotal{};
     for (int round = 0; round < rounds; ++round) {
