@@ -48,6 +48,13 @@ private:
     std::set<std::string> m_shown;  // each phase once, though avrdude writes fuse by fuse
 };
 
+// The fuse and lock bytes a successful avrdude run printed.
+FuseBytes PrintedFuseBytes(const ChildResult& run) {
+    const std::optional<FuseBytes> bytes = ParseFuseBytes(run.out);
+    if (!bytes) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+    return *bytes;
+}
+
 class BridgeSession {
 public:
     BridgeSession(const ProgrammerRequest& request, const BridgeConfig& config, std::ostream& out,
@@ -83,10 +90,7 @@ int BridgeSession::Run() {
     }
 
     std::optional<FuseBytes> read;
-    if (NeedsFuseRead(m_request)) {
-        read = ParseFuseBytes(Avrdude(FuseReadCommand(m_target)).out);
-        if (!read) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
-    }
+    if (NeedsFuseRead(m_request)) read = PrintedFuseBytes(Avrdude(FuseReadCommand(m_target)));
     std::optional<ReadDirectory> scratch;
     ReadScratch files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
@@ -120,10 +124,9 @@ int BridgeSession::Run() {
                 outputs.emplace_back().Stage(*m_request.eepromFile,
                                              ReadBack(files.eeprom, kMega128.eepromSize, "EEPROM"));
             }
-            const std::optional<FuseBytes> bytes = ParseFuseBytes(run.out);
-            if (!bytes) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+            const FuseBytes bytes = PrintedFuseBytes(run);
             CommitAll(outputs);
-            PrintFuseListing(m_out, kMega128, *bytes);
+            PrintFuseListing(m_out, kMega128, bytes);
         } catch (const FileError& error) {
             throw RunFailure{kFileFailed, error.what()};
         }
