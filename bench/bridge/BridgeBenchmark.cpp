@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "Milliseconds.h"
 #include "ServedStk500.h"
+#include "TakingTurns.h"
 #include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
 
@@ -117,21 +117,16 @@ int main(int argc, char** argv) {
     if (!script || !QDir().mkpath(readDir) || !WriteFile(scriptPath, *script))
         return Fail("cannot write the script"), 1;
 
-    BenchClock::duration updateTotal{}, directTotal{};
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = BenchClock::now();
-        const bool updated = window.Update(settingsPath);
-        const auto middle = BenchClock::now();
-        const int direct = QProcess::execute("/bin/sh", {scriptPath});
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const auto end = BenchClock::now();
-        if (!updated) return Fail("an update failed"), 1;
-        if (direct != 0) return Fail("the script of avrdude lines failed"), 1;
-        updateTotal += middle - start;
-        directTotal += end - middle;
-    }
-    const double update = Milliseconds(updateTotal) / rounds;
-    const double direct = Milliseconds(directTotal) / rounds;
+    const std::optional<TurnTimes> times = TimeInTurns(
+        rounds, [&] { return window.Update(settingsPath) || Fail("an update failed"); },
+        [&] {
+            const int direct = QProcess::execute("/bin/sh", {scriptPath});
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return direct == 0 || Fail("the script of avrdude lines failed");
+        });
+    if (!times) return 1;
+    const double update = times->first;
+    const double direct = times->second;
     std::printf(
         "rounds %d, avrdude calls per update %lld\n"
         "update through the bridge          %.0f ms\n"

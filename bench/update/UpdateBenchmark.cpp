@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "Milliseconds.h"
 #include "RequestBareSpawn.h"
+#include "TakingTurns.h"
 #include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
 #include "programmer/CommandLine.h"
@@ -47,26 +47,22 @@ int main(int argc, char** argv) {
     for (const auto& step : steps)
         bareRuns.push_back(BareStepOf(dialog.Programmer(), step.text, step.argument));
 
-    BenchClock::duration updateTotal{}, floorTotal{};
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = BenchClock::now();
-        const bool updated = window.Update(settingsPath);
-        const auto middle = BenchClock::now();
-        bool bareOk = true;
-        for (size_t i = 0; i < bareRuns.size(); ++i) {
-            bareOk = bareOk && bareRuns[i].Run();
-            if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        const auto end = BenchClock::now();
-        if (!updated || !bareOk) {
-            std::fprintf(stderr, "bench_update: a run failed\n");
-            return 1;
-        }
-        updateTotal += middle - start;
-        floorTotal += end - middle;
+    const std::optional<TurnTimes> times = TimeInTurns(
+        rounds, [&] { return window.Update(settingsPath); },
+        [&] {
+            bool bareOk = true;
+            for (size_t i = 0; i < bareRuns.size(); ++i) {
+                bareOk = bareOk && bareRuns[i].Run();
+                if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return bareOk;
+        });
+    if (!times) {
+        std::fprintf(stderr, "bench_update: a run failed\n");
+        return 1;
     }
-    const double update = Milliseconds(updateTotal) / rounds;
-    const double floor = Milliseconds(floorTotal) / rounds;
+    const double update = times->first;
+    const double floor = times->second;
     std::printf(
         "rounds %d\nupdate through the main window  %.1f ms\n"
         "150 ms + five bare runs          %.1f ms\nratio                            %.3f"
