@@ -1,6 +1,7 @@
 #include "AvrdudeCommand.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 
 namespace {
@@ -113,19 +114,11 @@ std::optional<FuseBytes> ParseFuseBytes(std::string_view printed) {
             token.substr(0, 2) != "0x") {
             return std::nullopt;
         }
-        unsigned value = 0;
-        for (char c : token.substr(2)) {
-            value *= 16;
-            if (c >= '0' && c <= '9')
-                value += static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                value += static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                value += static_cast<unsigned>(c - 'A' + 10);
-            else
-                return std::nullopt;
-        }
-        bytes[count++] = static_cast<std::uint8_t>(value);
+        std::uint8_t value = 0;
+        const char* const digitsEnd = token.data() + token.size();
+        const auto [parsed, error] = std::from_chars(token.data() + 2, digitsEnd, value, 16);
+        if (error != std::errc() || parsed != digitsEnd) return std::nullopt;
+        bytes[count++] = value;
     }
     if (count != kFuseByteCount) return std::nullopt;
     return bytes;

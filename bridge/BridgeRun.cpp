@@ -16,6 +16,7 @@
 #include "FusePlan.h"
 #include "ProgressLines.h"
 #include "ReadDirectory.h"
+#include "RunFailure.h"
 #include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
@@ -23,12 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// A run that must end early with an exit code; its message is for the person watching.
-struct RunFailure {
-    int code;
-    std::string message;
-};
 
 // Turns avrdude's report into one progress line per phase of the run.
 class ProgressFilter {
@@ -53,6 +48,13 @@ private:
     std::set<std::string> m_shown;  // each phase once, though avrdude writes fuse by fuse
 };
 
+// The fuse and lock bytes a successful avrdude run printed.
+FuseBytes PrintedFuseBytes(const ChildResult& run) {
+    const std::optional<FuseBytes> bytes = ParseFuseBytes(run.out);
+    if (!bytes) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+    return *bytes;
+}
+
 class BridgeSession {
 public:
     BridgeSession(const ProgrammerRequest& request, const BridgeConfig& config, std::ostream& out,
@@ -66,7 +68,6 @@ public:
     int Run();
 
 private:
-    void CheckImage(const std::string& path, std::size_t size, const char* memory) const;
     ChildResult Avrdude(const std::vector<std::string>& command);
     std::string ReadBack(const std::string& scratch, std::size_t size, const char* memory) const;
 
@@ -82,17 +83,14 @@ int BridgeSession::Run() {
     // avrdude would find a broken image only after connecting; the reader qor and the
     // stand-in programmer share finds it first and names the line.
     if (m_request.write && m_request.flashFile) {
-        CheckImage(*m_request.flashFile, kMega128.flashSize, "flash");
+        ReadImage(*m_request.flashFile, kMega128.flashSize, "flash");
     }
     if (m_request.write && m_request.eepromFile) {
-        CheckImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
+        ReadImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
     }
 
     std::optional<FuseBytes> read;
-    if (NeedsFuseRead(m_request)) {
-        read = ParseFuseBytes(Avrdude(FuseReadCommand(m_target)).out);
-        if (!read) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
-    }
+    if (NeedsFuseRead(m_request)) read = PrintedFuseBytes(Avrdude(FuseReadCommand(m_target)));
     std::optional<ReadDirectory> scratch;
     ReadScratch files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
@@ -126,28 +124,15 @@ int BridgeSession::Run() {
                 outputs.emplace_back().Stage(*m_request.eepromFile,
                                              ReadBack(files.eeprom, kMega128.eepromSize, "EEPROM"));
             }
-            const std::optional<FuseBytes> bytes = ParseFuseBytes(run.out);
-            if (!bytes) throw RunFailure{kNoConnection, "avrdude printed no fuse and lock bytes"};
+            const FuseBytes bytes = PrintedFuseBytes(run);
             CommitAll(outputs);
-            PrintFuseListing(m_out, kMega128, *bytes);
+            PrintFuseListing(m_out, kMega128, bytes);
         } catch (const FileError& error) {
             throw RunFailure{kFileFailed, error.what()};
         }
     }
     m_err << "Done.\n";
     return kSuccess;
-}
-
-void BridgeSession::CheckImage(const std::string& path, std::size_t size,
-                               const char* memory) const {
-    try {
-        ReadIntelHexFile(path, size);
-    } catch (const HexFormatError& error) {
-        throw RunFailure{kFileFailed,
-                         "'" + path + "' is not a valid " + memory + " image: " + error.what()};
-    } catch (const HexFileError& error) {
-        throw RunFailure{kFileFailed, error.what()};
-    }
 }
 
 ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
@@ -200,20 +185,15 @@ std::string BridgeSession::ReadBack(const std::string& scratch, std::size_t size
 
 int RunBridge(std::string_view argv0, const std::vector<std::string>& args, std::ostream& out,
               std::ostream& err) {
-    try {
-        const ProgrammerRequest request = ParseCommandLine(args, kMega128);
-        std::error_code ignored;
-        const fs::path directory = ConfigDirectory(argv0, fs::current_path(ignored));
-        const BridgeConfig config = LoadBridgeConfig(directory / kConfigFileName);
-        return BridgeSession(request, config, out, err).Run();
-    } catch (const CommandLineError& error) {
-        err << "error: " << error.what() << "\n";
-        return kBadCommand;
-    } catch (const ConfigError& error) {
-        err << "error: " << error.what() << "\n";
-        return kBadCommand;
-    } catch (const RunFailure& failure) {
-        err << "error: " << failure.message << "\n";
-        return failure.code;
-    }
+    return ReportFailures(err, [&] {
+        try {
+            const ProgrammerRequest request = ParseCommandLine(args, kMega128);
+            std::error_code ignored;
+            const fs::path directory = ConfigDirectory(argv0, fs::current_path(ignored));
+            const BridgeConfig config = LoadBridgeConfig(directory / kConfigFileName);
+            return BridgeSession(request, config, out, err).Run();
+        } catch (const ConfigError& error) {
+            throw RunFailure{kBadCommand, error.what()};
+        }
+    });
 }

@@ -6,28 +6,12 @@ namespace {
 
 constexpr std::size_t Index(FuseByte byte) { return static_cast<std::size_t>(byte); }
 
-bool WritesLockFields(const ProgrammerRequest& request) {
-    if (!request.write) return false;
-    for (const FuseAssignment& assignment : request.fuses) {
-        if (assignment.field->byte == FuseByte::Lock) return true;
-    }
-    return false;
-}
-
-bool WritesFuseFields(const ProgrammerRequest& request) {
-    if (!request.write) return false;
-    for (const FuseAssignment& assignment : request.fuses) {
-        if (assignment.field->byte != FuseByte::Lock) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 bool NeedsFuseRead(const ProgrammerRequest& request) {
     // After a chip erase the lock byte is known to be all ones; the fuse bytes never are.
-    const bool locks = WritesLockFields(request) || request.lockMode != 0;
-    return WritesFuseFields(request) || (locks && !request.erase);
+    const bool locks = (request.write && AssignsLockField(request.fuses)) || request.lockMode != 0;
+    return (request.write && AssignsFuseField(request.fuses)) || (locks && !request.erase);
 }
 
 FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,

@@ -1,5 +1,6 @@
 #include "FuseAssignments.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -46,6 +47,16 @@ std::vector<FuseAssignment> ParseFuseAssignments(std::string_view list, const Pa
         list.remove_prefix(comma + 1);
     }
     return assignments;
+}
+
+bool AssignsFuseField(const std::vector<FuseAssignment>& assignments) {
+    return std::any_of(assignments.begin(), assignments.end(),
+                       [](const FuseAssignment& a) { return a.field->byte != FuseByte::Lock; });
+}
+
+bool AssignsLockField(const std::vector<FuseAssignment>& assignments) {
+    return std::any_of(assignments.begin(), assignments.end(),
+                       [](const FuseAssignment& a) { return a.field->byte == FuseByte::Lock; });
 }
 
 char FieldValueChar(std::uint8_t value) { return "0123456789ABCDEF"[value & 0x0F]; }

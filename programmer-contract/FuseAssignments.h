@@ -22,5 +22,9 @@ public:
 // accepted, since a composer that leaves out its last field still writes the comma.
 std::vector<FuseAssignment> ParseFuseAssignments(std::string_view list, const PartData& part);
 
+// Whether the list assigns a field of a fuse byte, or of the lock byte.
+bool AssignsFuseField(const std::vector<FuseAssignment>& assignments);
+bool AssignsLockField(const std::vector<FuseAssignment>& assignments);
+
 // The listing character of a field value: a digit, or an upper-case hex digit.
 char FieldValueChar(std::uint8_t value);

@@ -12,29 +12,17 @@
 #include "FuseListing.h"
 #include "ImageWarnings.h"
 #include "Progress.h"
+#include "RunFailure.h"
 #include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
 
 namespace {
 
-// A run that must end early with an exit code; its message is for the person watching.
-struct RunFailure {
-    int code;
-    std::string message;
-};
-
 std::string Hex2(unsigned value) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X", value & 0xFFu);
     return text;
-}
-
-bool WritesFuseBytes(const std::vector<FuseAssignment>& fields) {
-    for (const FuseAssignment& assignment : fields) {
-        if (assignment.field->byte != FuseByte::Lock) return true;
-    }
-    return false;
 }
 
 class ProgrammerSession {
@@ -88,7 +76,7 @@ int ProgrammerSession::Run() {
     if (m_request.write) {
         if (!m_request.fuses.empty()) {
             progress.Phase("Writing fuses");
-            if (device.FusesLocked() && WritesFuseBytes(m_request.fuses)) {
+            if (device.FusesLocked() && AssignsFuseField(m_request.fuses)) {
                 m_err << "warning: lock mode forbids writing the fuses until a chip erase; they "
                          "are unchanged\n";
             }
@@ -189,31 +177,24 @@ void ProgrammerSession::ReportConnection() const {
 
 MemoryImage ProgrammerSession::LoadImage(const std::string& path, std::size_t size,
                                          std::string_view memory) const {
-    try {
-        HexImage read = ReadIntelHexFile(path, size);
-        WarnOfOverlaps(m_err, path, read.overlaps);
-        MemoryImage& image = read.image;
-        if (m_request.detailedReport) {
-            std::size_t pages = 0;
-            for (std::size_t page = 0; page < size; page += m_part.flashPageSize) {
-                for (std::size_t a = page; a < std::min(size, page + m_part.flashPageSize); ++a) {
-                    if (image.used[a]) {
-                        ++pages;
-                        break;
-                    }
+    HexImage read = ReadImage(path, size, memory);
+    WarnOfOverlaps(m_err, path, read.overlaps);
+    MemoryImage& image = read.image;
+    if (m_request.detailedReport) {
+        std::size_t pages = 0;
+        for (std::size_t page = 0; page < size; page += m_part.flashPageSize) {
+            for (std::size_t a = page; a < std::min(size, page + m_part.flashPageSize); ++a) {
+                if (image.used[a]) {
+                    ++pages;
+                    break;
                 }
             }
-            m_err << memory << " image '" << path << "': " << image.UsedCount() << " bytes";
-            if (memory == "flash") m_err << " in " << pages << " pages";
-            m_err << "\n";
         }
-        return std::move(image);
-    } catch (const HexFormatError& error) {
-        throw RunFailure{kFileFailed, "'" + path + "' is not a valid " + std::string(memory) +
-                                          " image: " + error.what()};
-    } catch (const HexFileError& error) {
-        throw RunFailure{kFileFailed, error.what()};
+        m_err << memory << " image '" << path << "': " << image.UsedCount() << " bytes";
+        if (memory == "flash") m_err << " in " << pages << " pages";
+        m_err << "\n";
     }
+    return std::move(image);
 }
 
 int ProgrammerSession::PlannedPhases(bool flashImage, bool eepromImage) const {
@@ -272,18 +253,14 @@ void ProgrammerSession::ReportFuseBytes(const DeviceState& device) const {
 }  // namespace
 
 int RunProgrammer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        const ProgrammerRequest request = ParseCommandLine(args, kMega128);
-        DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);
-        return ProgrammerSession(request, store, out, err).Run();
-    } catch (const CommandLineError& error) {
-        err << "error: " << error.what() << "\n";
-        return kBadCommand;
-    } catch (const StoreError& error) {
-        err << "error: cannot reach the simulated controller: " << error.what() << "\n";
-        return kNoConnection;
-    } catch (const RunFailure& failure) {
-        err << "error: " << failure.message << "\n";
-        return failure.code;
-    }
+    return ReportFailures(err, [&] {
+        try {
+            const ProgrammerRequest request = ParseCommandLine(args, kMega128);
+            DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);
+            return ProgrammerSession(request, store, out, err).Run();
+        } catch (const StoreError& error) {
+            throw RunFailure{kNoConnection,
+                             std::string("cannot reach the simulated controller: ") + error.what()};
+        }
+    });
 }

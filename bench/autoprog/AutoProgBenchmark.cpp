@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FakeServices.h"
-#include "Milliseconds.h"
 #include "RequestBareSpawn.h"
+#include "TakingTurns.h"
 #include "fuses/AutoProgOptions.h"
 #include "platform/QtServices.h"
 #include "programmer/ProgrammerRunner.h"
@@ -56,26 +56,23 @@ int main(int argc, char** argv) {
                  {OptionText::AutoProgEeprom, dialog.m_settingsFile},
                  {OptionText::AutoProgLocks, AutoProgLockOptions(fakes.profile)}};
     for (const auto& step : steps)
-        bareRuns.push_back(
-            BareSpawnOf(ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
-                                          ProcessWindow::Shown),
-                        true));
+        bareRuns.push_back(BareStepOf(dialog.Programmer(), step.text, step.argument));
 
-    BenchClock::duration runTotal{}, floorTotal{};
-    for (int round = 0; round < rounds; ++round) {
-        const int linesBefore = dialog.m_messageList.GetCount();
-        const auto start = BenchClock::now();
-        dialog.AutoProgram();
-        const auto middle = BenchClock::now();
-        bool bareOk = true;
-        for (BareSpawn& bare : bareRuns) bareOk = bare.Run() && bareOk;
-        const auto end = BenchClock::now();
-        if (dialog.m_messageList.GetCount() != linesBefore + 9 || !bareOk) {
-            std::fprintf(stderr, "bench_autoprog: a run failed\n");
-            return 1;
-        }
-        runTotal += middle - start;
-        floorTotal += end - middle;
+    const std::optional<TurnTimes> times = TimeInTurns(
+        rounds,
+        [&] {
+            const int linesBefore = dialog.m_messageList.GetCount();
+            dialog.AutoProgram();
+            return dialog.m_messageList.GetCount() == linesBefore + 9;
+        },
+        [&] {
+            bool bareOk = true;
+            for (BareSpawn& bare : bareRuns) bareOk = bare.Run() && bareOk;
+            return bareOk;
+        });
+    if (!times) {
+        std::fprintf(stderr, "bench_autoprog: a run failed\n");
+        return 1;
     }
     // The operation alone: the same window and profile, a launcher that only says "done".
     Services alone{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,
@@ -92,8 +89,8 @@ int main(int argc, char** argv) {
     }
     const double operation = Milliseconds(BenchClock::now() - aloneStart) / rounds;
 
-    const double run = Milliseconds(runTotal) / rounds;
-    const double floor = Milliseconds(floorTotal) / rounds;
+    const double run = times->first;
+    const double floor = times->second;
     std::printf(
         "rounds %d\nauto-programming through the main window  %.2f ms\n"
         "four bare runs                             %.2f ms\n"

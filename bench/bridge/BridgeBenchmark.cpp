@@ -14,13 +14,10 @@
 #include <cstdio>
 #include <thread>
 
-#include "FakeServices.h"
-#include "Milliseconds.h"
 #include "ServedStk500.h"
+#include "TakingTurns.h"
+#include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
-#include "platform/QtServices.h"
-#include "programmer/QtProcessLauncher.h"
-#include "shell/MainDialog.h"
 
 namespace {
 
@@ -49,15 +46,6 @@ bool UseAvrdude(const QString& workDir, const QString& port) {
     setUp.start(QStringLiteral(QOR_SOURCE_DIR "/scripts/use-avrdude"), {workDir, "stk500v1", port});
     return setUp.waitForFinished(60000) && setUp.exitStatus() == QProcess::NormalExit &&
            setUp.exitCode() == 0;
-}
-
-// One update through the main window; true when all five runs succeeded.
-bool Update(MainDialog& dialog, FakeServices& fakes, const QString& settingsPath) {
-    const int linesBefore = dialog.m_messageList.GetCount();
-    fakes.fileDialog.Choose(settingsPath);
-    dialog.UpdateDevice();
-    return dialog.m_messageList.GetCount() == linesBefore + 5 &&
-           dialog.m_messageList.GetText(linesBefore + 4).contains("успешно завершено");
 }
 
 // The avrdude lines recorded by the wrapper, as a script that runs them one after the other.
@@ -106,15 +94,7 @@ int main(int argc, char** argv) {
     const QByteArray plainConfig = configFile.readAll();
     configFile.close();
 
-    FakeServices fakes;
-    QtClock clock;
-    QtSleep sleep;
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,           sleep,
-                      fakes.profile,    fakes.osVersion,  launcher,         fakes.helpViewer};
-    MainDialog dialog(services);
-    dialog.Create();
-    dialog.m_programFile = *programPath;
+    UpdateWindow window(*programPath, true);
     const QString settingsPath = workDir.filePath("settings.eep");
 
     // The first update locks the controller, so every later one, and the script, meets the
@@ -122,7 +102,7 @@ int main(int argc, char** argv) {
     const QString recording = workDir.filePath("avrdude-lines");
     const QString recorder = workDir.filePath("recording-avrdude");
     const QString readDir = workDir.filePath("direct-reads");
-    if (!Update(dialog, fakes, settingsPath)) return Fail("the first update failed"), 1;
+    if (!window.Update(settingsPath)) return Fail("the first update failed"), 1;
     if (!WriteFile(recorder,
                    "#!/bin/sh\nprintf '%s\\0' \"$@\" >>" + ShellQuoted(recording) +
                        "\nprintf '\\n' >>" + ShellQuoted(recording) + "\nexec " +
@@ -130,28 +110,23 @@ int main(int argc, char** argv) {
                    true) ||
         !WriteFile(config, plainConfig + "avrdude = " + recorder.toUtf8() + "\n"))
         return Fail("cannot set the recorder up"), 1;
-    const bool recorded = Update(dialog, fakes, settingsPath);
+    const bool recorded = window.Update(settingsPath);
     if (!WriteFile(config, plainConfig) || !recorded) return Fail("the recorded update failed"), 1;
     const std::optional<QByteArray> script = ScriptOf(recording, avrdude, readDir);
     const QString scriptPath = workDir.filePath("direct.sh");
     if (!script || !QDir().mkpath(readDir) || !WriteFile(scriptPath, *script))
         return Fail("cannot write the script"), 1;
 
-    BenchClock::duration updateTotal{}, directTotal{};
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = BenchClock::now();
-        const bool updated = Update(dialog, fakes, settingsPath);
-        const auto middle = BenchClock::now();
-        const int direct = QProcess::execute("/bin/sh", {scriptPath});
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
-        const auto end = BenchClock::now();
-        if (!updated) return Fail("an update failed"), 1;
-        if (direct != 0) return Fail("the script of avrdude lines failed"), 1;
-        updateTotal += middle - start;
-        directTotal += end - middle;
-    }
-    const double update = Milliseconds(updateTotal) / rounds;
-    const double direct = Milliseconds(directTotal) / rounds;
+    const std::optional<TurnTimes> times = TimeInTurns(
+        rounds, [&] { return window.Update(settingsPath) || Fail("an update failed"); },
+        [&] {
+            const int direct = QProcess::execute("/bin/sh", {scriptPath});
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            return direct == 0 || Fail("the script of avrdude lines failed");
+        });
+    if (!times) return 1;
+    const double update = times->first;
+    const double direct = times->second;
     std::printf(
         "rounds %d, avrdude calls per update %lld\n"
         "update through the bridge          %.0f ms\n"

@@ -18,11 +18,9 @@
 #include <fstream>
 #include <string>
 
-#include "FakeServices.h"
+#include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
-#include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
-#include "shell/MainDialog.h"
 
 namespace {
 
@@ -81,27 +79,18 @@ int main(int argc, char** argv) {
         PrepareUpdateWorkDir(workDir.path(), QStringLiteral(QOR_SIMULATOR_DIR));
     if (!programPath) return 1;
 
-    FakeServices fakes;  // no pauses: the soak is about what stays behind, not about time
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor,
-                      fakes.clock,      fakes.sleep,      fakes.profile,
-                      fakes.osVersion,  launcher,         fakes.helpViewer};
-    MainDialog dialog(services);
-    dialog.Create();
-    dialog.m_programFile = *programPath;
+    // No pauses: the soak is about what stays behind, not about time.
+    UpdateWindow window(*programPath, false);
     const QString settingsPath = workDir.filePath("settings.eep");
 
     Usage start;
     for (int update = 0; update < kWarmUp + updates; ++update) {
         if (update == kWarmUp) start = Measure();
-        const int linesBefore = dialog.m_messageList.GetCount();
-        fakes.fileDialog.Choose(settingsPath);
-        dialog.UpdateDevice();
-        if (dialog.m_messageList.GetCount() != linesBefore + 5) {
+        if (!window.Update(settingsPath)) {
             std::fprintf(stderr, "bench_soak: update %d failed\n", update);
             return 1;
         }
-        if (!keepLines) dialog.ControlAs<QListWidget>(IDC_MESSAGES)->clear();
+        if (!keepLines) window.dialog.ControlAs<QListWidget>(IDC_MESSAGES)->clear();
     }
     const Usage end = Measure();
     std::printf(

@@ -13,15 +13,12 @@
 #include <thread>
 #include <vector>
 
-#include "FakeServices.h"
-#include "Milliseconds.h"
 #include "RequestBareSpawn.h"
+#include "TakingTurns.h"
+#include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
-#include "platform/QtServices.h"
 #include "programmer/CommandLine.h"
 #include "programmer/ProgrammerRunner.h"
-#include "programmer/QtProcessLauncher.h"
-#include "shell/MainDialog.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -33,15 +30,8 @@ int main(int argc, char** argv) {
         PrepareUpdateWorkDir(workDir.path(), QStringLiteral(QOR_SIMULATOR_DIR));
     if (!programPath) return 1;
 
-    FakeServices fakes;
-    QtClock clock;
-    QtSleep sleep;
-    QtProcessLauncher launcher;
-    Services services{fakes.messageBox, fakes.fileDialog, fakes.waitCursor, clock,           sleep,
-                      fakes.profile,    fakes.osVersion,  launcher,         fakes.helpViewer};
-    MainDialog dialog(services);
-    dialog.Create();
-    dialog.m_programFile = *programPath;
+    UpdateWindow window(*programPath, true);
+    const MainDialog& dialog = window.dialog;
     const QString settingsPath = workDir.filePath("settings.eep");
 
     // The five lines of an update, as the bare side starts them.
@@ -55,33 +45,24 @@ int main(int argc, char** argv) {
                  {OptionText::UpdateBootLock, {}},
                  {OptionText::UpdateWriteSettings, settingsPath}};
     for (const auto& step : steps)
-        bareRuns.push_back(
-            BareSpawnOf(ProgrammerRequest(dialog.Programmer().Compose(step.text, step.argument),
-                                          ProcessWindow::Shown),
-                        true));
+        bareRuns.push_back(BareStepOf(dialog.Programmer(), step.text, step.argument));
 
-    BenchClock::duration updateTotal{}, floorTotal{};
-    for (int round = 0; round < rounds; ++round) {
-        const int linesBefore = dialog.m_messageList.GetCount();
-        fakes.fileDialog.Choose(settingsPath);
-        const auto start = BenchClock::now();
-        dialog.UpdateDevice();
-        const auto middle = BenchClock::now();
-        bool bareOk = true;
-        for (size_t i = 0; i < bareRuns.size(); ++i) {
-            bareOk = bareOk && bareRuns[i].Run();
-            if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        const auto end = BenchClock::now();
-        if (dialog.m_messageList.GetCount() != linesBefore + 5 || !bareOk) {
-            std::fprintf(stderr, "bench_update: a run failed\n");
-            return 1;
-        }
-        updateTotal += middle - start;
-        floorTotal += end - middle;
+    const std::optional<TurnTimes> times = TimeInTurns(
+        rounds, [&] { return window.Update(settingsPath); },
+        [&] {
+            bool bareOk = true;
+            for (size_t i = 0; i < bareRuns.size(); ++i) {
+                bareOk = bareOk && bareRuns[i].Run();
+                if (i < 3) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            return bareOk;
+        });
+    if (!times) {
+        std::fprintf(stderr, "bench_update: a run failed\n");
+        return 1;
     }
-    const double update = Milliseconds(updateTotal) / rounds;
-    const double floor = Milliseconds(floorTotal) / rounds;
+    const double update = times->first;
+    const double floor = times->second;
     std::printf(
         "rounds %d\nupdate through the main window  %.1f ms\n"
         "150 ms + five bare runs          %.1f ms\nratio                            %.3f"
