@@ -60,6 +60,17 @@ TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBri
     ASSERT_EQ(UseAvrdude({dir, "stk500v2"}), 0);
     EXPECT_EQ(LoadBridgeConfig((dir + "/avreal.conf").toStdString()).Port(1), "/dev/ttyUSB0");
 
+    // A configuration edited by hand is kept beside the new one; one the script wrote is not.
+    EXPECT_FALSE(QFile::exists(dir + "/avreal.conf.old"));
+    const QByteArray edited = Read(dir + "/avreal.conf") + "baud = 57600\nport2 = /dev/ttyS1\n";
+    WriteWholeFile(dir + "/avreal.conf", edited);
+    ASSERT_EQ(UseAvrdude({dir, "stk500v2", "/dev/ttyUSB1"}), 0);
+    EXPECT_EQ(Read(dir + "/avreal.conf.old"), edited);
+    EXPECT_EQ(LoadBridgeConfig((dir + "/avreal.conf").toStdString()).Port(1), "/dev/ttyUSB1");
+    ASSERT_EQ(UseAvrdude({dir, "usbasp"}), 0);
+    EXPECT_EQ(Read(dir + "/avreal.conf.old"), edited);
+    EXPECT_EQ(QDir(dir).entryList({"avreal.conf*"}, QDir::Files).size(), 2);
+
     // What avrdude could take for an option is refused, and nothing is written.
     const QByteArray before = Read(dir + "/avreal.conf");
     EXPECT_EQ(UseAvrdude({dir, "-x"}), 2);
