@@ -20,8 +20,7 @@ FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
     plan.before = read;
     if (request.erase) plan.before[Index(FuseByte::Lock)] = 0xFF;
     plan.after = plan.before;
-    // With LB1 programmed the controller takes no fuse byte until a chip erase.
-    const bool fusesLocked = !(plan.before[Index(FuseByte::Lock)] & part.lb1Mask);
+    const bool fusesLocked = WritesLocked(part, plan.before[Index(FuseByte::Lock)]);
     bool fuseFieldRefused = false;
     if (request.write) {
         for (const FuseAssignment& assignment : request.fuses) {
@@ -36,10 +35,8 @@ FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
         }
     }
     if (request.lockMode != 0) {
-        std::uint8_t programmed = part.lb1Mask;
-        if (request.lockMode >= 2) programmed |= part.lb2Mask;
         std::uint8_t& lock = plan.after[Index(FuseByte::Lock)];
-        lock = ProgrammedByte(FuseByte::Lock, lock, programmed, 0);
+        lock = ProgrammedByte(FuseByte::Lock, lock, LockModeBits(part, request.lockMode), 0);
     }
     for (std::size_t i = 0; i < kFuseByteCount; ++i)
         plan.write[i] = plan.after[i] != plan.before[i];

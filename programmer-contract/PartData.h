@@ -90,3 +90,16 @@ inline constexpr std::uint8_t WithField(std::uint8_t byte, const FuseFieldInfo& 
     return ProgrammedByte(field.byte, byte, FieldMask(field),
                           static_cast<std::uint8_t>(value << field.shift));
 }
+
+// The lock bits a lock mode programs: "-l1" LB1, "-l2" LB1 and LB2, 0 none.
+inline constexpr std::uint8_t LockModeBits(const PartData& part, int mode) {
+    std::uint8_t bits = mode >= 1 ? part.lb1Mask : 0;
+    if (mode >= 2) bits |= part.lb2Mask;
+    return bits;
+}
+
+// Lock modes 2 and 3 (LB1 programmed): flash, EEPROM and fuse bytes stay as they are until a
+// chip erase.
+inline constexpr bool WritesLocked(const PartData& part, std::uint8_t lock) {
+    return !(lock & part.lb1Mask);
+}

@@ -70,9 +70,7 @@ void DeviceState::WriteEeprom(std::size_t address, std::span<const std::uint8_t>
 }
 
 void DeviceState::SetLockMode(int mode) {
-    std::uint8_t programmed = mode >= 1 ? m_part->lb1Mask : 0;
-    if (mode >= 2) programmed |= m_part->lb2Mask;
-    ProgramBits(FuseByte::Lock, programmed, 0);
+    ProgramBits(FuseByte::Lock, LockModeBits(*m_part, mode), 0);
 }
 
 std::vector<std::uint8_t> DeviceState::Readable(const std::vector<std::uint8_t>& memory,

@@ -21,7 +21,7 @@ public:
     void SetFuseByte(FuseByte byte, std::uint8_t value);  // unused bits stay 1
     std::uint8_t Field(const FuseFieldInfo& field) const;
 
-    bool FlashAndEepromWriteLocked() const { return !(Lock() & m_part->lb1Mask); }
+    bool FlashAndEepromWriteLocked() const { return WritesLocked(*m_part, Lock()); }
     bool FlashAndEepromReadLocked() const { return !(Lock() & m_part->lb2Mask); }
     // Lock modes 2 and 3 (LB1 programmed) also lock the fuse bytes until a chip erase.
     bool FusesLocked() const { return FlashAndEepromWriteLocked(); }
