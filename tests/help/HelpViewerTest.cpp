@@ -179,6 +179,22 @@ TEST(HelpViewerTest, AFileWithDamagedTablesNeverBringsTheReaderDown) {
     EXPECT_TRUE(intact->Contains(QStringLiteral("/qoravrprog.html")));
 }
 
+TEST(HelpViewerTest, AFileCutOffAfterItsFirstPageIsReportedDamaged) {
+    // Such a file still yields its first page, but without its pictures, style or contents.
+    ScratchDir scratch;
+    const QByteArray whole = ReadWholeFile(kChm);
+    ASSERT_GT(whole.size(), 40000);
+    for (const qsizetype length : {qsizetype(20000), whole.size() / 2, whole.size() - 100}) {
+        const QString cut = scratch.File(QStringLiteral("cut-%1.chm").arg(length));
+        WriteWholeFile(cut, whole.left(length));
+        HelpWindow window;
+        window.Open(cut + QStringLiteral("::qoravrprog.html"));
+        const QString text = window.Browser()->toPlainText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Файл справки не читается")))
+            << length << ": " << text.left(200).toStdString();
+    }
+}
+
 TEST(HelpViewerTest, ReadsANestedContentsFileAndSkipsWhatIsNoEntry) {
     const QByteArray hhc = R"(<HTML><BODY><UL>
         <LI><OBJECT type="text/sitemap"><param name="Name" value="Начало">
