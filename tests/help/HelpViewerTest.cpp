@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstring>
 
 #include "ChmArchive.h"
@@ -72,6 +74,24 @@ TEST(HelpViewerTest, OpensTheTopicFollowsALinkAndGoesBackAndForward) {
     ASSERT_TRUE(window.ForwardAction()->isEnabled());
     window.ForwardAction()->trigger();
     EXPECT_EQ(browser.source(), target);
+}
+
+TEST(HelpViewerTest, TheContentsShowEveryTitleWhole) {
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& contents = *window.Contents();
+    ASSERT_GT(contents.topLevelItemCount(), 0);
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it) {
+        int depth = 1;  // the root items are indented too, for their expand marks
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+        const int width = depth * contents.indentation() +
+                          contents.fontMetrics().horizontalAdvance((*it)->text(0)) + 8;
+        EXPECT_LE(width, contents.columnWidth(0)) << (*it)->text(0).toStdString();
+    }
+    EXPECT_EQ(contents.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(window.Browser()->width(), window.width() / 2);
 }
 
 TEST(HelpViewerTest, ShowsThePicturesOfAPage) {
