@@ -61,10 +61,11 @@ AutoProgProfile ReadAutoProgProfile(const ProfileService& profile) {
     return values;
 }
 
-void WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values) {
+bool WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values) {
     AutoProgProfile copy = values;
     const QString section = AutoProgSection();
-    // A failed write is not reported: the store keeps what it had, as after any other write.
+    bool stored = true;
     for (const AutoProgValue& value : kAutoProgValues)
-        profile.WriteInt(section, AutoProgValueName(value), value.member(copy));
+        stored = profile.WriteInt(section, AutoProgValueName(value), value.member(copy)) && stored;
+    return stored;
 }

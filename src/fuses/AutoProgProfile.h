@@ -36,4 +36,5 @@ QString AutoProgValueName(const AutoProgValue& value);
 
 // Whatever the store holds, as integers; nothing is checked or clamped here.
 AutoProgProfile ReadAutoProgProfile(const ProfileService& profile);
-void WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values);
+// Writes all 24 values; false when any of them could not be stored.
+bool WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values);

@@ -91,7 +91,10 @@ bool AutoProgSettingsDialog::OnInitDialog() {
 
 void AutoProgSettingsDialog::OnOK() {
     UpdateData(true);
-    WriteAutoProgProfile(GetServices().profile, m_values);
+    // Otherwise the next auto-programming would run with the old profile unnoticed.
+    if (!WriteAutoProgProfile(GetServices().profile, m_values))
+        ShowMessage(QStringLiteral(
+            "Не удалось сохранить настройки автопрограммирования в профиле пользователя."));
     Dialog::OnOK();
 }
 

@@ -153,3 +153,16 @@ TEST_F(AutoProgSettingsDialogTest, CloseAndEscapeStoreNothing) {
     EXPECT_TRUE(profile.written.isEmpty());
     EXPECT_EQ(profile.values, before);
 }
+
+TEST_F(AutoProgSettingsDialogTest, AProfileThatCannotBeWrittenIsReported) {
+    profile.failWrites = true;
+    const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
+        QTest::mouseClick(Box(dialog, IDC_AUTOPROG_FUSES), Qt::LeftButton);
+        Press(dialog, IDOK);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(profile.values.isEmpty());
+    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.shown[0].text,
+              "Не удалось сохранить настройки автопрограммирования в профиле пользователя.");
+}
