@@ -45,8 +45,12 @@ int WriteObject(chmFile* file, chmUnitInfo* unit, void* context) {
     auto& child = *static_cast<ChildContext*>(context);
     if (unit->length > kMaxObjectSize) return CHM_ENUMERATOR_CONTINUE;
     const auto length = static_cast<LONGINT64>(unit->length);
-    if (length > 0 && chm_retrieve_object(file, unit, child.buffer, 0, length) != length)
-        return CHM_ENUMERATOR_CONTINUE;
+    // A file the directory lists but that cannot be read whole means a damaged or cut-off
+    // archive: showing its pages without their pictures or contents would hide that.
+    if (length > 0 && chm_retrieve_object(file, unit, child.buffer, 0, length) != length) {
+        child.ok = false;
+        return CHM_ENUMERATOR_FAILURE;
+    }
     const std::uint32_t pathLength =
         static_cast<std::uint32_t>(strnlen(unit->path, CHM_MAX_PATHLEN));
     const std::uint64_t dataLength = unit->length;

@@ -1,10 +1,13 @@
 #include "HelpWindow.h"
 
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ErrorPage.h"
 #include "HelpBrowser.h"
@@ -87,10 +90,26 @@ void HelpWindow::Open(const QString& location) {
     FillContents(contents, nullptr);
     m_contents->expandAll();
     m_contents->setVisible(m_contents->topLevelItemCount() > 0);
+    FitContentsPane();
 
     QString topic = where.topic;
     if (topic.isEmpty() && !contents.empty()) topic = contents.front().local;
     m_browser->setSource(ChmUrl(topic), QTextDocument::HtmlResource);
+}
+
+void HelpWindow::FitContentsPane() {
+    // Wide enough for the longest title, so no title is cut short; the page keeps the rest.
+    auto* splitter = static_cast<QSplitter*>(centralWidget());
+    QHeaderView& header = *m_contents->header();
+    header.setStretchLastSection(false);
+    m_contents->resizeColumnToContents(0);
+    const int needed = m_contents->columnWidth(0) + 2 * m_contents->frameWidth() +
+                       m_contents->verticalScrollBar()->sizeHint().width();
+    header.setStretchLastSection(true);
+    const QList<int> sizes = splitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (needed <= sizes.value(0)) return;
+    splitter->setSizes({needed, std::max(total - needed, 0)});
 }
 
 void HelpWindow::FillContents(const std::vector<ContentsEntry>& entries, QTreeWidgetItem* parent) {

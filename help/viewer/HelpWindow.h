@@ -25,6 +25,7 @@ public:
     QAction* ForwardAction() const { return m_forward; }
 
 private:
+    void FitContentsPane();
     void FillContents(const std::vector<ContentsEntry>& entries, QTreeWidgetItem* parent);
     void ShowSourceInContents(const QUrl& source);
     void UpdateTitle();

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <cstring>
 
 #include "ChmArchive.h"
@@ -72,6 +74,24 @@ TEST(HelpViewerTest, OpensTheTopicFollowsALinkAndGoesBackAndForward) {
     ASSERT_TRUE(window.ForwardAction()->isEnabled());
     window.ForwardAction()->trigger();
     EXPECT_EQ(browser.source(), target);
+}
+
+TEST(HelpViewerTest, TheContentsShowEveryTitleWhole) {
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTreeWidget& contents = *window.Contents();
+    ASSERT_GT(contents.topLevelItemCount(), 0);
+    for (QTreeWidgetItemIterator it(&contents); *it; ++it) {
+        int depth = 1;  // the root items are indented too, for their expand marks
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent()) ++depth;
+        const int width = depth * contents.indentation() +
+                          contents.fontMetrics().horizontalAdvance((*it)->text(0)) + 8;
+        EXPECT_LE(width, contents.columnWidth(0)) << (*it)->text(0).toStdString();
+    }
+    EXPECT_EQ(contents.horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(window.Browser()->width(), window.width() / 2);
 }
 
 TEST(HelpViewerTest, ShowsThePicturesOfAPage) {
@@ -177,6 +197,22 @@ TEST(HelpViewerTest, AFileWithDamagedTablesNeverBringsTheReaderDown) {
     const std::optional<ChmArchive> intact = ChmArchive::Open(kChm);
     ASSERT_TRUE(intact);
     EXPECT_TRUE(intact->Contains(QStringLiteral("/qoravrprog.html")));
+}
+
+TEST(HelpViewerTest, AFileCutOffAfterItsFirstPageIsReportedDamaged) {
+    // Such a file still yields its first page, but without its pictures, style or contents.
+    ScratchDir scratch;
+    const QByteArray whole = ReadWholeFile(kChm);
+    ASSERT_GT(whole.size(), 40000);
+    for (const qsizetype length : {qsizetype(20000), whole.size() / 2, whole.size() - 100}) {
+        const QString cut = scratch.File(QStringLiteral("cut-%1.chm").arg(length));
+        WriteWholeFile(cut, whole.left(length));
+        HelpWindow window;
+        window.Open(cut + QStringLiteral("::qoravrprog.html"));
+        const QString text = window.Browser()->toPlainText();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Файл справки не читается")))
+            << length << ": " << text.left(200).toStdString();
+    }
 }
 
 TEST(HelpViewerTest, ReadsANestedContentsFileAndSkipsWhatIsNoEntry) {
