@@ -29,7 +29,8 @@ bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
 // Build years 02 to 99 count as a real descriptor (programs have been built since 2002).
 bool IsKnownYear(QStringView year) {
-    return IsDecimalDigit(year[0]) && IsDecimalDigit(year[1]) && !(year[0] == u'0' && year[1] < u'2');
+    return IsDecimalDigit(year[0]) && IsDecimalDigit(year[1]) &&
+           !(year[0] == u'0' && year[1] < u'2');
 }
 
 }  // namespace

@@ -22,8 +22,7 @@ QString NewFileBeside(const QString& file) {
 }
 
 bool RenameOver(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // QSettings takes a file of the size and modification time (to the millisecond) it read before
@@ -39,7 +38,8 @@ bool DatedAfter(const QString& path, const QFileInfo& old) {
 
 bool WriteSettings(const QString& path, const QMap<QString, QVariant>& values) {
     QSettings settings(path, QSettings::IniFormat);
-    for (auto it = values.cbegin(); it != values.cend(); ++it) settings.setValue(it.key(), it.value());
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        settings.setValue(it.key(), it.value());
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

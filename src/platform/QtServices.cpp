@@ -1,7 +1,5 @@
 #include "QtServices.h"
 
-#include "platform/ProfileFile.h"
-
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -9,6 +7,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QThread>
+
+#include "platform/ProfileFile.h"
 
 void QtMessageBox::Show(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
@@ -103,12 +103,15 @@ int QtProfile::GetInt(const QString& section, const QString& name, int defaultVa
 
 QString QtProfile::GetString(const QString& section, const QString& name,
                              const QString& defaultValue) const {
-    return QSettings(m_file, QSettings::IniFormat).value(Key(section, name), defaultValue).toString();
+    return QSettings(m_file, QSettings::IniFormat)
+        .value(Key(section, name), defaultValue)
+        .toString();
 }
 
 bool QtProfile::WriteValues(const QString& section, const std::vector<ProfileValue>& values) {
     std::vector<std::pair<QString, QString>> keyed;
-    for (const ProfileValue& value : values) keyed.emplace_back(Key(section, value.name), value.text);
+    for (const ProfileValue& value : values)
+        keyed.emplace_back(Key(section, value.name), value.text);
     return ReplaceProfileValues(m_file, keyed);
 }
 

@@ -147,8 +147,9 @@ TEST_F(AutoProgramEndToEndTest, ABadFileStopsTheRunBeforeAnythingIsErased) {
     } cases[] = {
         {"a typo in the program file's name", workDir + "/прошивка печки.hex", programHex,
          settingsHex,
-         "Файл программы \"" + workDir + "/прошивка печки.hex\" не удалось прочитать: cannot open '" +
-             workDir + "/прошивка печки.hex': No such file or directory."},
+         "Файл программы \"" + workDir +
+             "/прошивка печки.hex\" не удалось прочитать: cannot open '" + workDir +
+             "/прошивка печки.hex': No such file or directory."},
         {"a damaged program file", programPath, badChecksum, settingsHex,
          "Файл программы \"" + programPath +
              "\" повреждён: неверная контрольная сумма записи (строка 1)."},

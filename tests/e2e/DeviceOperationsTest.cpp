@@ -288,10 +288,9 @@ TEST_F(DeviceOperationsThroughAvrdude, AMissingSettingsFileStopsTheRunBeforeTheF
 
     dialog.AutoProgram();
 
-    EXPECT_EQ(Messages(),
-              QStringList({"Файл настроек \"" + dialog.m_settingsFile +
-                               "\" не удалось прочитать: cannot open '" + dialog.m_settingsFile +
-                               "': No such file or directory.",
-                           "Автопрограммирование не начато, прибор не изменён."}));
+    EXPECT_EQ(Messages(), QStringList({"Файл настроек \"" + dialog.m_settingsFile +
+                                           "\" не удалось прочитать: cannot open '" +
+                                           dialog.m_settingsFile + "': No such file or directory.",
+                                       "Автопрограммирование не начато, прибор не изменён."}));
     ExpectControllerUntouched();
 }

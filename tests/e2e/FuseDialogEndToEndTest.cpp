@@ -92,8 +92,8 @@ TEST_P(FuseDialogOnEitherProgrammer, AReadOfAFreshControllerShowsItsFuses) {
 TEST_P(FuseDialogOnEitherProgrammer, AProgrammerWhoseListingCannotBeWrittenEndsWith70) {
     QProcess reader;
     reader.setStandardOutputFile("/dev/full");
-    reader.start(workDir + "/avreal32.exe", {"+mega128", "-ab", "-o6000", "-r", "-dn.dat", "-!",
-                                             "-p1"});
+    reader.start(workDir + "/avreal32.exe",
+                 {"+mega128", "-ab", "-o6000", "-r", "-dn.dat", "-!", "-p1"});
     ASSERT_TRUE(reader.waitForFinished(60000));
     EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(reader.exitCode(), 70) << reader.readAllStandardError().toStdString();

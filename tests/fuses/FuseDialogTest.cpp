@@ -236,8 +236,9 @@ TEST_F(FuseDialogTest, AListingWithoutEveryFieldIsNoReadAndChangesNoBox) {
 
         Click(dialog, IDC_READ_FUSES);
 
-        EXPECT_EQ(BoxTexts(), QStringList({"Недопустимый аргумент: в файле fuses.txt нет значения " +
-                                           c.missing + ". Флажки не изменены."}))
+        EXPECT_EQ(BoxTexts(),
+                  QStringList({"Недопустимый аргумент: в файле fuses.txt нет значения " +
+                               c.missing + ". Флажки не изменены."}))
             << c.what;
         EXPECT_EQ(Checked(), QStringList({"EESV", "BSIZ1"})) << c.what;
         EXPECT_EQ(ReadWholeFile("fuses.txt"), c.listing) << c.what << ": kept for a look";

@@ -289,8 +289,8 @@ QByteArray BigEndian(std::uint32_t value) {
 
 // The start of a PNG file whose header claims `width` x `height` pixels.
 QByteArray PngHeader(std::uint32_t width, std::uint32_t height) {
-    const QByteArray chunk = "IHDR" + BigEndian(width) + BigEndian(height) +
-                             QByteArray("\x08\x02\x00\x00\x00", 5);
+    const QByteArray chunk =
+        "IHDR" + BigEndian(width) + BigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + chunk + BigEndian(Crc32(chunk));
 }
 

@@ -3,9 +3,9 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,9 +45,8 @@ TEST(QtServicesTest, TheProgramsProfileIsTheUsersVostarFile) {
     QStandardPaths::setTestModeEnabled(true);
     QtProfile profile;
     ASSERT_TRUE(profile.WriteValues("Comm settings", {{"init fuses", "1"}}));
-    const QString file =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Vostar/" +
-        QCoreApplication::applicationName() + ".conf";
+    const QString file = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         "/Vostar/" + QCoreApplication::applicationName() + ".conf";
     EXPECT_EQ(QtProfile(file).GetInt("Comm settings", "init fuses", 0), 1) << file.toStdString();
     QFile::remove(file);
     QStandardPaths::setTestModeEnabled(false);
