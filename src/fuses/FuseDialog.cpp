@@ -1,5 +1,6 @@
 #include "fuses/FuseDialog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,6 +41,15 @@ bool RemoveOldListing() {
     return !QFileInfo(kListingFile).exists() && !QFileInfo(kListingFile).isSymLink();
 }
 
+// The interpreter would fail to create the listing in a directory the user cannot write, and
+// its exit code would read as the programmer's; so the file is made here first.
+bool CreateEmptyListing() { return QFile(kListingFile).open(QIODevice::WriteOnly); }
+
+QString ListingName(FuseField field) {
+    const std::string_view name = FuseListingName(field);
+    return QLatin1StringView(name.data(), qsizetype(name.size()));
+}
+
 }  // namespace
 
 FuseDialog::FuseDialog(Services& services, const DeviceProgrammer& programmer, QWidget* parent)
@@ -64,6 +74,13 @@ void FuseDialog::ReadFuses() {
                                "fuse-биты не считаны."));
             return;
         }
+        if (!CreateEmptyListing()) {
+            cursor.End();
+            ShowMessage(QStringLiteral("Каталог \"%1\" недоступен для записи: в нём нельзя "
+                                       "создать файл fuses.txt, поэтому fuse-биты не считаны.")
+                            .arg(QDir::toNativeSeparators(QDir::currentPath())));
+            return;
+        }
         outcome =
             m_programmer.RunThroughInterpreter(OptionText::FuseDialogRead, ProcessWindow::Hidden);
     }
@@ -84,17 +101,27 @@ void FuseDialog::ReadFuses() {
     }
     // Into a copy, so a listing that breaks off leaves the bits as they were.
     FuseSet read = m_fuses;
-    if (const std::optional<FuseListingShortLine> shortLine = ApplyFuseListing(read, listing)) {
+    FuseFieldsListed listed;
+    if (const std::optional<FuseListingShortLine> shortLine =
+            ApplyFuseListing(read, listing, listed)) {
         listing.close();
         cursor.End();
-        const std::string_view name = FuseListingName(shortLine->field);
         throw InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
                            "значения %2. Флажки не изменены.")
                 .arg(shortLine->lineNumber)
-                .arg(QLatin1StringView(name.data(), qsizetype(name.size()))));
+                .arg(ListingName(shortLine->field)));
     }
     listing.close();
+    // A listing cut short (a programmer that could not print it all) is no read: a write after
+    // it would program values the controller never had.
+    if (const std::optional<FuseField> unlisted = FirstUnlistedField(listed)) {
+        cursor.End();
+        throw InvalidArgumentError(
+            QStringLiteral("Недопустимый аргумент: в файле fuses.txt нет значения %1. "
+                           "Флажки не изменены.")
+                .arg(ListingName(*unlisted)));
+    }
     listing.remove();
     m_fuses = read;
     UpdateData(false);

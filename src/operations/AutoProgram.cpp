@@ -1,3 +1,4 @@
+#include "firmware/ImageFileCheck.h"
 #include "fuses/AutoProgOptions.h"
 #include "fuses/AutoProgProfile.h"
 #include "operations/DeviceRun.h"
@@ -19,6 +20,16 @@ bool RunStep(MainDialog& dialog, OptionText step, const QString& argument, Start
                                        : ReportRunOutcome(dialog, outcome);
 }
 
+// The fuse and flash steps begin with a chip erase, so every file a later step writes is read
+// whole before the first run: a typo in a name must leave the controller as it was. The line
+// that says what is wrong with the first bad file, or nothing.
+std::optional<QString> FirstBadFile(const QString& programFile, const QString& settingsFile) {
+    if (!programFile.isEmpty())
+        if (std::optional<QString> problem = CheckProgramImage(programFile)) return problem;
+    if (!settingsFile.isEmpty()) return CheckSavedSettings(settingsFile).problem;
+    return std::nullopt;
+}
+
 }  // namespace
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
@@ -37,6 +48,11 @@ void MainDialog::AutoProgram() {
     if (const auto refusal =
             UnpassablePathMessage({m_programmer.Directory(), m_programFile, m_settingsFile})) {
         ShowMessage(*refusal);
+        return;
+    }
+    if (const std::optional<QString> problem = FirstBadFile(m_programFile, m_settingsFile)) {
+        AppendMessage(*problem);
+        AppendMessage(QStringLiteral("Автопрограммирование не начато, прибор не изменён."));
         return;
     }
 

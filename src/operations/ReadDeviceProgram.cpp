@@ -6,20 +6,20 @@
 #include "shell/MainDialog.h"
 
 // Reads the device's program into a file of the user's choice, makes it the program file and
-// describes it. The description follows a failed read too: it tells what the file now holds.
+// describes it. A failed read leaves the program field and the update button as they were: the
+// chosen file need not hold the device's program.
 void MainDialog::ReadDeviceProgram() {
+    QString readFile;
     {
         const ProgrammerOutputFile output;
         const std::optional<QString> chosen = AskFileToWrite(*this, ProgramFileSaveRequest());
         if (!chosen) return;
-        m_programFile = *chosen;
-        UpdateData(false);
-
-        const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, m_programFile);
-        ReportRunOutcomeWithBox(*this, outcome);
-        // A read that never ran leaves nothing new to describe.
-        if (!outcome.started) return;
+        const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, *chosen);
+        if (!ReportRunOutcomeWithBox(*this, outcome)) return;
+        readFile = *chosen;
     }
+    m_programFile = readFile;
+    UpdateData(false);
     ShowFirmwareDescriptor(*this, m_programFile);
     EnableControl(IDC_UPDATE_DEVICE, true);
 }
