@@ -14,13 +14,13 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The line without its comment.
-std::string_view StripComment(std::string_view line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
-    }
-    return line;
+// A comment fills a line of its own: ports such as "/dev/serial/by-id/usb-Board #1" hold
+// '#' after a blank, and cutting them there would run against another port.
+bool IsComment(std::string_view trimmedLine) {
+    return !trimmedLine.empty() && trimmedLine.front() == '#';
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsIdentifierChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -33,8 +33,8 @@ public:
 
     void Line(std::string_view line) {
         ++m_lineNumber;
-        line = Trim(StripComment(line));
-        if (line.empty()) return;
+        line = Trim(line);
+        if (line.empty() || IsComment(line)) return;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) Fail("expected 'key = value'");
         const std::string key(Trim(line.substr(0, equals)));
@@ -114,6 +114,10 @@ const std::string& BridgeConfig::Port(int lptPort) const {
 
 BridgeConfig ParseBridgeConfig(std::string_view text, const std::string& file) {
     Parser parser(file);
+    // Editors on other systems save UTF-8 with a byte-order mark.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         parser.Line(text.substr(0, end));

@@ -28,8 +28,9 @@ struct BridgeConfig {
 
 inline constexpr std::string_view kConfigFileName = "avreal.conf";
 
-// Reads "key = value" lines; blank lines and comments ('#' at the start of a line or after
-// a blank) are skipped. Every value is checked: the file is not trusted.
+// Reads "key = value" lines; blank lines and comment lines (the first non-blank character
+// '#') are skipped, and a UTF-8 byte-order mark is allowed. Every value is checked: the file
+// is not trusted.
 BridgeConfig ParseBridgeConfig(std::string_view text, const std::string& file);
 // ConfigError also when the file is missing, unreadable or larger than any real one.
 BridgeConfig LoadBridgeConfig(const std::filesystem::path& file);
