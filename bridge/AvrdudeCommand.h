@@ -31,9 +31,9 @@ std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target);
 // What a run does once the fuse and lock bytes are known (`read`, when NeedsFuseRead asked
 // for them): the bytes it writes, and its avrdude command, which is left out when a fuse read
 // has already reached the controller and nothing is left to do.
-// The command keeps the stand-in programmer's order: erase; fuses; flash; EEPROM; the lock
-// byte (last, so LB1 cannot refuse the run's own flash and EEPROM); reads, then the fuse and
-// lock bytes for the listing.
+// The command keeps the stand-in programmer's order: erase; fuses (high before low); flash;
+// EEPROM; the lock byte (last, so LB1 cannot refuse the run's own flash and EEPROM); reads,
+// then the fuse and lock bytes for the listing.
 struct RunPlan {
     std::optional<FusePlan> fuses;
     std::optional<std::vector<std::string>> command;
