@@ -69,6 +69,8 @@ public:
 
 private:
     ChildResult Avrdude(const std::vector<std::string>& command);
+    // What avrdude may repeat from its command line: the port and the files.
+    std::vector<std::string> EchoedTexts() const;
     std::string ReadBack(const std::string& scratch, std::size_t size, const char* memory) const;
 
     const ProgrammerRequest& m_request;
@@ -77,6 +79,7 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     ProgressFilter m_progress{m_err};
+    ReadScratch m_files;  // where avrdude puts what a read run reads
 };
 
 int BridgeSession::Run() {
@@ -92,7 +95,7 @@ int BridgeSession::Run() {
     std::optional<FuseBytes> read;
     if (NeedsFuseRead(m_request)) read = PrintedFuseBytes(Avrdude(FuseReadCommand(m_target)));
     std::optional<ReadDirectory> scratch;
-    ReadScratch files;
+    ReadScratch& files = m_files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
         try {
             scratch.emplace();
@@ -149,14 +152,17 @@ ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
         throw RunFailure{128 + signal, "interrupted"};
     }
     if (!result.started) {
-        throw RunFailure{kBadCommand, "cannot start avrdude '" + command.front() +
-                                          "': " + result.startError +
-                                          "; install the avrdude package or name it by "
-                                          "'avrdude' in " +
-                                          m_config.file};
+        // No avrdude, no programmer to talk to.
+        throw RunFailure{kNoConnection, "cannot start avrdude '" + command.front() +
+                                            "': " + result.startError +
+                                            "; install the Debian package 'avrdude' "
+                                            "(apt install avrdude) or name the program by "
+                                            "'avrdude' in " +
+                                            m_config.file};
     }
     if (result.exitCode != 0) {
-        const MappedFailure failure = MapAvrdudeFailure(result.err);
+        const MappedFailure failure = MapAvrdudeFailure(
+            result.err, fs::path(command.front()).filename().string(), EchoedTexts());
         std::string message = failure.meaning;
         if (!failure.evidence.empty()) message += " (" + failure.evidence + ")";
         if (result.signal != 0) {
@@ -167,6 +173,13 @@ ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
         throw RunFailure{failure.code, message};
     }
     return result;
+}
+
+std::vector<std::string> BridgeSession::EchoedTexts() const {
+    std::vector<std::string> echoed = {m_target.port, m_files.flash, m_files.eeprom};
+    if (m_request.flashFile) echoed.push_back(*m_request.flashFile);
+    if (m_request.eepromFile) echoed.push_back(*m_request.eepromFile);
+    return echoed;
 }
 
 std::string BridgeSession::ReadBack(const std::string& scratch, std::size_t size,

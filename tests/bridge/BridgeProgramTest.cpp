@@ -137,7 +137,7 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads,
-                                    kAvrdude + " -e -U lfuse:w:0x1f:m -U hfuse:w:0xcf:m "
+                                    kAvrdude + " -e -U hfuse:w:0xcf:m -U lfuse:w:0x1f:m "
                                                "-U efuse:w:0xff:m"}));
     // Without -! only the phases show, each once.
     EXPECT_EQ(run.err,
@@ -225,9 +225,6 @@ TEST_F(BridgeProgram, CommandAndConfigurationFaultsEndWith70) {
         {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-x"}, "unknown option '-x'"},
         {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-r", "-p2"}, "no 'port2' for -p2"},
         {"programmer = usbasp\nport1 usb\n", {"+mega128", "-r"}, "avreal.conf:2: "},
-        {"programmer = usbasp\nport1 = usb\navrdude = /nonexistent/avrdude\n",
-         {"+mega128", "-r"},
-         "cannot start avrdude '/nonexistent/avrdude'"},
         {nullptr, {"+mega128", "-r"}, "avreal.conf"},
     };
     for (const auto& c : kCases) {
@@ -242,6 +239,15 @@ TEST_F(BridgeProgram, CommandAndConfigurationFaultsEndWith70) {
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
     }
     EXPECT_TRUE(Calls().isEmpty());
+}
+
+// No avrdude is no programmer to talk to; the line names the package that brings it.
+TEST_F(BridgeProgram, AMissingAvrdudeIsNoConnectionNamingThePackage) {
+    WriteConfig("programmer = usbasp\nport1 = usb\navrdude = /nonexistent/avrdude\n");
+    const Finished run = Bridge({"+mega128", "-r"});
+    EXPECT_EQ(run.code, kNoConnection);
+    EXPECT_TRUE(run.err.contains("cannot start avrdude '/nonexistent/avrdude'")) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("install the Debian package 'avrdude'")) << run.err.toStdString();
 }
 
 TEST_F(BridgeProgram, ABareNameIsTakenFromTheCurrentDirectory) {
