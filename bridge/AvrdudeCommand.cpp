@@ -72,6 +72,10 @@ std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target) {
         command.push_back("-b");
         command.push_back(*target.baud);
     }
+    if (target.bitclock) {
+        command.push_back("-B");
+        command.push_back(*target.bitclock);
+    }
     return command;
 }
 

@@ -15,6 +15,7 @@ struct AvrdudeTarget {
     std::string programmer;
     std::string port;
     std::optional<std::string> baud;
+    std::optional<std::string> bitclock;  // avrdude's -B: the SCK period, or a frequency
 };
 
 // Where avrdude puts the memories a "-r" run reads, before they become the named files.
@@ -23,7 +24,7 @@ struct ReadScratch {
     std::string eeprom;
 };
 
-// "avrdude -p m128 -c ID -P PORT [-b BAUD]": connects and checks the signature.
+// "avrdude -p m128 -c ID -P PORT [-b BAUD] [-B BITCLOCK]": connects and checks the signature.
 std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target);
 // Reads the four fuse and lock bytes to standard output.
 std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target);

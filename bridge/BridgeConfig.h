@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -20,6 +21,10 @@ struct BridgeConfig {
     std::string programmer;                           // avrdude's -c
     std::array<std::optional<std::string>, 3> ports;  // for -p1, -p2, -p3
     std::optional<std::string> baud;                  // decimal digits
+    std::optional<std::string> bitclock;  // avrdude's -B: microseconds, or "125kHz" and the like
+    // How long avrdude may print nothing before the link counts as lost: longer than the
+    // slowest EEPROM write, byte by byte, of any programmer (4096 bytes at 9 ms).
+    std::chrono::seconds stall{60};
     std::string avrdude = "avrdude";                  // a path, or a name looked up in PATH
 
     // The port for "-pN"; ConfigError when the file names none.

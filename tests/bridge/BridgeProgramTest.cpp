@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "BridgeLock.h"
 #include "ExitCodes.h"
 #include "ScratchDir.h"
 #include "SimulatorFixture.h"
@@ -248,6 +249,47 @@ TEST_F(BridgeProgram, AMissingAvrdudeIsNoConnectionNamingThePackage) {
     EXPECT_EQ(run.code, kNoConnection);
     EXPECT_TRUE(run.err.contains("cannot start avrdude '/nonexistent/avrdude'")) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("install the Debian package 'avrdude'")) << run.err.toStdString();
+}
+
+// Only a programmer that reaches the controller by ISP is taken: qor's update turns JTAG off.
+TEST_F(BridgeProgram, ProgrammersThatCannotProgramByIspAreRefusedBeforeAnyCall) {
+    const struct {
+        const char* modes;  // the prog_modes of avrdude's entry; empty: no entry
+        int code;
+        const char* says;
+    } kCases[] = {
+        {"PM_JTAG | PM_XMEGAJTAG | PM_AVR32JTAG", kBadCommand, "cannot program by ISP"},
+        {"PM_HVPP | PM_HVSP", kBadCommand, "cannot program by ISP"},
+        {"PM_ISPX", kBadCommand, "cannot program by ISP"},
+        {"", kBadCommand, "avrdude knows no programmer 'usbasp'"},
+        {"PM_TPI | PM_ISP | PM_PDI", kSuccess, "Done."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.modes);
+        QFile::remove(m_fake + "/calls.txt");
+        WriteWholeFile(m_fake + "/modes.txt", c.modes);
+        const Finished run = Bridge({"+mega128", "-e", "-p1"});
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(Calls().size(), c.code == kSuccess ? 1 : 0);
+    }
+}
+
+// A second run on the same programmer waits for the first, and gives up after a few seconds
+// naming it.
+TEST_F(BridgeProgram, OneRunAtATimeOnAProgrammer) {
+    const AvrdudeTarget target{FAKE_AVRDUDE_PATH, "usbasp", "usb", {}, {}};
+    {
+        const RunLock held(BridgeLockFile(target), std::chrono::seconds(1), "test");
+        const Finished run = Bridge({"+mega128", "-e", "-p1"});
+        EXPECT_EQ(run.code, kNoConnection);
+        EXPECT_TRUE(run.err.contains("programmer 'usbasp' on 'usb' is in use by process " +
+                                     QString::number(::getpid())))
+            << run.err.toStdString();
+        EXPECT_TRUE(Calls().isEmpty());
+    }
+    // Released (as the kernel releases it when its holder dies): the next run goes ahead.
+    EXPECT_EQ(Bridge({"+mega128", "-e", "-p1"}).code, kSuccess);
 }
 
 TEST_F(BridgeProgram, ABareNameIsTakenFromTheCurrentDirectory) {
