@@ -43,15 +43,15 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-RunLock::RunLock(const std::filesystem::path& file, std::chrono::milliseconds wait,
-                 const std::string& what) {
+RunLock::RunLock(const std::filesystem::path& file,
+                 std::optional<std::chrono::milliseconds> wait, const std::string& what) {
     m_fd = OpenLockFile(file);
     if (m_fd < 0) {
         throw RunLockError("cannot open the lock file '" + file.string() +
                            "': " + std::strerror(errno));
     }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+    const auto deadline = std::chrono::steady_clock::now() + wait.value_or(kPollInterval);
+    while (::flock(m_fd, wait ? LOCK_EX | LOCK_NB : LOCK_EX) != 0) {
         const int error = errno;
         if (error == EINTR) continue;
         if (error != EWOULDBLOCK || std::chrono::steady_clock::now() >= deadline) {

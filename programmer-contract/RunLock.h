@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -22,9 +23,9 @@ public:
 // several users: it is made readable and writable by all, and never removed.
 class RunLock {
 public:
-    // Waits up to `wait` for the lock; RunLockBusy when it is still taken, naming `what`
-    // and its holder.
-    RunLock(const std::filesystem::path& file, std::chrono::milliseconds wait,
+    // Waits up to `wait` for the lock (without one, as long as it takes); RunLockBusy when it
+    // is still taken, naming `what` and its holder.
+    RunLock(const std::filesystem::path& file, std::optional<std::chrono::milliseconds> wait,
             const std::string& what);
     ~RunLock();
     RunLock(const RunLock&) = delete;
