@@ -37,7 +37,8 @@ bool IsBitclock(std::string_view value) {
         return text.find_first_not_of("0123456789") == std::string_view::npos;
     };
     const bool wellFormed = !whole.empty() && value.size() <= 12 && digits(whole) &&
-                            digits(fraction) && (point == std::string_view::npos || !fraction.empty());
+                            digits(fraction) &&
+                            (point == std::string_view::npos || !fraction.empty());
     return wellFormed && value.find_first_not_of("0.") != std::string_view::npos;
 }
 
@@ -107,8 +108,10 @@ private:
             slot = &m_config.baud;
         } else if (key == "bitclock") {
             if (!IsBitclock(value)) {
-                Fail("bitclock must be a period in microseconds or a frequency such as "
-                     "'125kHz', not '" + value + "'");
+                Fail(
+                    "bitclock must be a period in microseconds or a frequency such as "
+                    "'125kHz', not '" +
+                    value + "'");
             }
             slot = &m_config.bitclock;
         } else if (key == "stall") {

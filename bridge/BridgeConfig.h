@@ -25,7 +25,7 @@ struct BridgeConfig {
     // How long avrdude may print nothing before the link counts as lost: longer than the
     // slowest EEPROM write, byte by byte, of any programmer (4096 bytes at 9 ms).
     std::chrono::seconds stall{60};
-    std::string avrdude = "avrdude";                  // a path, or a name looked up in PATH
+    std::string avrdude = "avrdude";  // a path, or a name looked up in PATH
 
     // The port for "-pN"; ConfigError when the file names none.
     const std::string& Port(int lptPort) const;

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -113,8 +113,10 @@ ChildResult RunChild(const std::vector<std::string>& command,
     using Clock = std::chrono::steady_clock;
     Clock::time_point lastOutput = Clock::now();
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const auto quiet = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastOutput);
-        const int ready = ::poll(fds, 2, static_cast<int>(std::max<std::int64_t>(0, (stall - quiet).count())));
+        const auto quiet =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastOutput);
+        const int ready =
+            ::poll(fds, 2, static_cast<int>(std::max<std::int64_t>(0, (stall - quiet).count())));
         if (ready < 0) {
             if (errno == EINTR) continue;
             break;

@@ -12,8 +12,8 @@ struct ChildResult {
     int exitCode = -1;       // -1 when a signal ended it
     int signal = 0;
     bool stalled = false;  // it printed nothing for the stall time and was ended
-    std::string out;  // standard output, its first MiB
-    std::string err;  // standard error, about its last MiB
+    std::string out;       // standard output, its first MiB
+    std::string err;       // standard error, about its last MiB
 };
 
 // Runs `command` directly, never through a shell (command[0] is looked up in PATH when it

@@ -40,12 +40,21 @@ constexpr Rule kRules[] = {
 };
 
 // avrdude's own diagnostic lines begin with its program name ("avrdude error: ...",
-// "avrdude OS error: ...", "avrdude: ..."); its usage text begins with "Usage: ". Other
-// lines (continuations, listings, progress bars) only explain them.
+// "avrdude OS error: ...", "avrdude: ...", with -v "avrdude main() error: ..."); its usage
+// text begins with "Usage: ". Other lines (continuations, listings, progress bars) only
+// explain them.
 bool IsOwnLine(std::string_view line, std::string_view progname) {
     if (line.starts_with("Usage: ")) return true;
     if (!line.starts_with(progname)) return false;
-    const std::string_view rest = line.substr(progname.size());
+    std::string_view rest = line.substr(progname.size());
+    if (rest.starts_with(" ")) {
+        // The function avrdude names when verbose: " word() ".
+        const std::size_t call = rest.find("() ");
+        if (call != std::string_view::npos &&
+            rest.substr(1, call - 1).find(' ') == std::string_view::npos) {
+            rest.remove_prefix(call + 2);
+        }
+    }
     return rest.starts_with(": ") || rest.starts_with(" error: ") ||
            rest.starts_with(" OS error: ") || rest.starts_with(" warning: ");
 }
@@ -55,9 +64,14 @@ std::string WithoutEchoes(std::string_view line, const std::vector<std::string>&
     std::string text(line);
     for (const std::string& echo : echoed) {
         if (echo.empty()) continue;
-        for (std::size_t at = text.find(echo); at != std::string::npos; at = text.find(echo, at)) {
-            text.replace(at, echo.size(), " ");
+        std::string rest;
+        std::size_t from = 0;
+        for (std::size_t at = text.find(echo); at != std::string::npos;
+             at = text.find(echo, from)) {
+            rest.append(text, from, at - from).append(" ");
+            from = at + echo.size();
         }
+        text = rest.append(text, from, std::string::npos);
     }
     return text;
 }

@@ -29,8 +29,7 @@ std::vector<std::string> ProgrammerEntryCommand(const std::string& avrdude,
     return {avrdude, "-c", programmer + "/At"};
 }
 
-std::optional<std::string> ProgrammingModes(std::string_view printed,
-                                            std::string_view programmer) {
+std::optional<std::string> ProgrammingModes(std::string_view printed, std::string_view programmer) {
     bool known = false;
     std::optional<std::string> modes;
     while (!printed.empty()) {

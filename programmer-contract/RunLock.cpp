@@ -43,8 +43,8 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-RunLock::RunLock(const std::filesystem::path& file,
-                 std::optional<std::chrono::milliseconds> wait, const std::string& what) {
+RunLock::RunLock(const std::filesystem::path& file, std::optional<std::chrono::milliseconds> wait,
+                 const std::string& what) {
     m_fd = OpenLockFile(file);
     if (m_fd < 0) {
         throw RunLockError("cannot open the lock file '" + file.string() +
@@ -60,8 +60,8 @@ RunLock::RunLock(const std::filesystem::path& file,
             if (error != EWOULDBLOCK) {
                 throw RunLockError("cannot lock '" + file.string() + "': " + std::strerror(error));
             }
-            throw RunLockBusy(what + " is in use by " + holder + " (lock file '" +
-                              file.string() + "')");
+            throw RunLockBusy(what + " is in use by " + holder + " (lock file '" + file.string() +
+                              "')");
         }
         std::this_thread::sleep_for(kPollInterval);
     }

@@ -120,15 +120,34 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
 // own decides. Each row names the program file and the port after one of those texts, in a
 // run whose flash did not verify.
 TEST(FailureMapping, NamesAvrdudeRepeatsNeverDecide) {
-    const char* const kPhrases[] = {
-        "cannot find programmer id", "invalid baud rate", "cannot find part",
-        "cannot open config file", "Usage: ", "is not readable", "is not writeable",
-        "read from file", "write to file", "invalid record at line", "checksum mismatch at line",
-        "out of range at line", "cannot open port", "unable to open programmer", "not responding",
-        "not in sync", "cannot find USB device", "did not find any", "timeout",
-        "target does not answer", "target doesn't answer", "initialization failed",
-        "Target not detected", "unable to read signature", "Invalid device signature",
-        "expected signature for", "differs in signature", "signature does not match"};
+    const char* const kPhrases[] = {"cannot find programmer id",
+                                    "invalid baud rate",
+                                    "cannot find part",
+                                    "cannot open config file",
+                                    "Usage: ",
+                                    "is not readable",
+                                    "is not writeable",
+                                    "read from file",
+                                    "write to file",
+                                    "invalid record at line",
+                                    "checksum mismatch at line",
+                                    "out of range at line",
+                                    "cannot open port",
+                                    "unable to open programmer",
+                                    "not responding",
+                                    "not in sync",
+                                    "cannot find USB device",
+                                    "did not find any",
+                                    "timeout",
+                                    "target does not answer",
+                                    "target doesn't answer",
+                                    "initialization failed",
+                                    "Target not detected",
+                                    "unable to read signature",
+                                    "Invalid device signature",
+                                    "expected signature for",
+                                    "differs in signature",
+                                    "signature does not match"};
     for (const char* phrase : kPhrases) {
         SCOPED_TRACE(phrase);
         const std::string file = std::string("/w/") + phrase + "-fix.hex";
@@ -136,13 +155,19 @@ TEST(FailureMapping, NamesAvrdudeRepeatsNeverDecide) {
         const std::string report =
             "avrdude: AVR device initialized and ready to accept instructions\n"
             "avrdude: device signature = 0x1e9702 (probably m128)\n"
-            "avrdude: reading input file " + file + " for flash\n"
+            "avrdude: reading input file " +
+            file +
+            " for flash\n"
             "avrdude: writing 256 bytes flash ...\n"
-            "avrdude: verifying flash memory against " + file + "\n"
+            "avrdude: verifying flash memory against " +
+            file +
+            "\n"
             "avrdude warning: verification mismatch\n"
             "        device 0x01 != input 0x00 at addr 0x0000 (error)\n"
             "avrdude error: verification mismatch\n"
-            "avrdude: port " + port + " left as it was\n"
+            "avrdude: port " +
+            port +
+            " left as it was\n"
             "\navrdude done.  Thank you.\n";
         const MappedFailure failure = MapAvrdudeFailure(report, "avrdude", {file, port});
         EXPECT_EQ(failure.code, kVerifyFailed) << failure.evidence;
@@ -161,6 +186,11 @@ TEST(FailureMapping, OnlyAvrdudesOwnLinesDecide) {
         "avrdude-7.1", {});
     EXPECT_EQ(failure.code, kVerifyFailed);
     EXPECT_EQ(failure.evidence, "avrdude-7.1 error: verification mismatch");
+    // Verbose, avrdude names the function that speaks.
+    EXPECT_EQ(MapAvrdudeFailure("avrdude main() error: Yikes!  Invalid device signature.\n",
+                                "avrdude", {})
+                  .code,
+              kNoConnection);
 }
 
 TEST(ProgressLines, AvrdudePhasesBecomeOneShortLineEach) {

@@ -21,8 +21,18 @@ TEST(BridgeConfig, ReadsEveryKeyWithCommentsAndBlanks) {
         "port1=/dev/ttyUSB0\n"
         "port3 = /dev/serial/by-id/usb-Прибор #1\n"
         "baud = 19200\n"
-        "avrdude = /opt/avrdude 7/bin/avrdude\n",
+        "avrdude = /opt/avrdude 7/bin/avrdude\n"
+        "bitclock = 125kHz\n"
+        "stall = 90\n",
         "avreal.conf");
+    EXPECT_EQ(config.bitclock, "125kHz");
+    EXPECT_EQ(config.stall, std::chrono::seconds(90));
+    for (const char* bitclock : {"8", "8.5", "1MHz", "32000Hz"}) {
+        EXPECT_EQ(ParseBridgeConfig("programmer = usbasp\nbitclock = " + std::string(bitclock),
+                                    "avreal.conf")
+                      .bitclock,
+                  bitclock);
+    }
     EXPECT_EQ(config.programmer, "stk500v1");
     EXPECT_EQ(config.Port(1), "/dev/ttyUSB0");
     EXPECT_EQ(config.baud, "19200");
@@ -88,6 +98,13 @@ TEST(BridgeConfig, EachMalformedLineIsRefusedByFileAndLine) {
         {"baud = 0", "baud must be a number"},
         {"baud = 12345678", "baud must be a number"},
         {"avrdude = a\x7f", "control character"},
+        {"bitclock = fast", "bitclock must be a period"},
+        {"bitclock = 0", "bitclock must be a period"},
+        {"bitclock = 0.0kHz", "bitclock must be a period"},
+        {"bitclock = 1.", "bitclock must be a period"},
+        {"bitclock = 125 kHz", "bitclock must be a period"},
+        {"stall = 0", "stall must be a number of seconds"},
+        {"stall = 3601", "stall must be a number of seconds"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);

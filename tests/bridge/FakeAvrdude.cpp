@@ -6,9 +6,13 @@
 //   fuses.txt         the fuse bytes "lfuse hfuse efuse lock" in hex (a new device if absent)
 //   read-flash.hex    what a flash read writes (read-eeprom.hex likewise; else an empty image)
 //   fail.txt          "N" on its first line: call N (counted from 1) prints the rest of the
-//                     file on standard error, after its operations, and ends with 1
+//                     file on standard error, after its operations, and ends with 1; "N+":
+//                     call N and every later one
+//   stall.txt         when present, a call hangs without a word, as avrdude on a dropped link
 //   modes.txt         the prog_modes of the programmer's entry ("-c ID/At", not counted as a
 //                     call); PM_ISP if absent, no entry at all if the file is empty
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -60,6 +64,9 @@ int main(int argc, char** argv) {
         calls << "--\n";
     }
 
+    if (std::ifstream(g_dir + "/stall.txt")) {
+        for (;;) ::pause();
+    }
     std::map<std::string, unsigned> fuses = {
         {"lfuse", 0xE1}, {"hfuse", 0x99}, {"efuse", 0xFD}, {"lock", 0xFF}};
     std::istringstream saved(Slurp(g_dir + "/fuses.txt", ok));
@@ -108,7 +115,10 @@ int main(int argc, char** argv) {
     }
     std::istringstream fail(Slurp(g_dir + "/fail.txt", ok));
     int failing = 0;
-    if (ok && (fail >> failing) && failing == call) {
+    const bool fails = ok && (fail >> failing);
+    const bool andLater = fails && fail.peek() == '+';
+    if (andLater) fail.get();
+    if (fails && (failing == call || (andLater && call > failing))) {
         std::string rest((std::istreambuf_iterator<char>(fail)), {});
         std::cerr << rest;
         return 1;
