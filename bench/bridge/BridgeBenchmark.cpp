@@ -37,13 +37,10 @@ QByteArray ShellQuoted(const QString& argument) {
     return "'" + argument.toUtf8().replace("'", "'\\''") + "'";
 }
 
-// The working directory set up for the bridge, as scripts/use-avrdude sets one up.
+// The working directory set up for the bridge, as use-avrdude (this build's) sets one up.
 bool UseAvrdude(const QString& workDir, const QString& port) {
     QProcess setUp;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QOR_BRIDGE_DIR", QStringLiteral(QOR_BRIDGE_DIR));
-    setUp.setProcessEnvironment(environment);
-    setUp.start(QStringLiteral(QOR_SOURCE_DIR "/scripts/use-avrdude"), {workDir, "stk500v1", port});
+    setUp.start(QStringLiteral(QOR_USE_AVRDUDE), {workDir, "stk500v1", port});
     return setUp.waitForFinished(60000) && setUp.exitStatus() == QProcess::NormalExit &&
            setUp.exitCode() == 0;
 }

@@ -30,6 +30,7 @@ const BindingTable<MainDialog>& MainDialogBindings() {
         On::Command(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(ID_APP_ABOUT, &MainDialog::ShowAbout),
         On::Command(ID_FUSE_PROGRAMMING, &MainDialog::OpenFuseDialog),
+        On::Command(ID_PROGRAMMER_CHOICE, &MainDialog::OpenProgrammerChoice),
         On::Command(ID_SETTINGS, &MainDialog::OpenProgrammerSettings),
         On::Command(ID_AUTOPROG_SETTINGS, &MainDialog::OpenAutoProgSettings),
         On::Command(ID_UPDATE_SETTINGS, &MainDialog::DoNothing),
@@ -94,6 +95,7 @@ bool MainDialog::OnInitDialog() {
     const OsClass osClass = ClassifyOperatingSystem(
         GetServices().osVersion, [this] { ShowMessage(QString::fromLatin1(kUnrecognisedOsText)); });
     m_programmer.SetLocation(QDir::currentPath(), ProgrammerExeFor(osClass));
+    ShowProgrammerInUse();
     log.Close();
     return true;
 }

@@ -44,6 +44,9 @@ public:
     void OpenFuseDialog();
     void OpenProgrammerSettings();
     void OpenAutoProgSettings();
+    void OpenProgrammerChoice();
+    // The caption names the programmer the working directory is set up for.
+    void ShowProgrammerInUse();
     void DoNothing();
     void CheckChipErase(CommandUI& ui);
 

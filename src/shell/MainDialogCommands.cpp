@@ -1,8 +1,12 @@
+#include <QCoreApplication>
+
 #include "AboutDialog.h"
 #include "MainDialog.h"
 #include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
+#include "programmerchoice/ProgrammerDialog.h"
+#include "programmerchoice/SystemScan.h"
 
 // The commands that open the main window's other windows.
 
@@ -34,4 +38,19 @@ void MainDialog::OpenAutoProgSettings() {
     // No owner given: the dialog takes the main window, as any modal dialog without a parent.
     AutoProgSettingsDialog settings(GetServices());
     settings.DoModal();
+}
+
+void MainDialog::OpenProgrammerChoice() {
+    // Its helpers sit beside the program, installed or built.
+    ProgrammerDialog dialog(
+        {m_programmer.Directory(), QCoreApplication::applicationDirPath(), ScanRoot()}, this);
+    dialog.exec();
+    ShowProgrammerInUse();
+}
+
+void MainDialog::ShowProgrammerInUse() {
+    const std::string root = ScanRoot();
+    setWindowTitle(QStringLiteral("qor avr programmer — ") +
+                   QString::fromStdString(ProgrammerInUse(m_programmer.Directory().toStdString(),
+                                                          LoadAvrdudeConf(root))));
 }

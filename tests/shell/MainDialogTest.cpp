@@ -44,7 +44,8 @@ TEST_F(MainDialogTest, StartsWithOnlyTheFileFieldTheListAndHelpEnabled) {
                    IDC_SETTINGS_FILE_LABEL, IDC_PROGRAMMER_SETTINGS})
         EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
     EXPECT_FALSE(dialog.IsControlVisible(IDC_PROGRAMMER_SETTINGS));
-    EXPECT_EQ(dialog.windowTitle(), "qor avr programmer");
+    // No avreal.conf in the working directory: the stand-in programmer.
+    EXPECT_EQ(dialog.windowTitle(), "qor avr programmer — Имитатор прибора (без оборудования)");
     EXPECT_EQ(dialog.ControlText(IDC_UPDATE_DEVICE), "Обновить программу\n           прибора");
     EXPECT_EQ(dialog.ControlText(IDC_READ_SETTINGS), "Считать настройки\n        с прибора ");
     EXPECT_EQ(dialog.Programmer().Enhanced(), false);
@@ -74,6 +75,7 @@ TEST_F(MainDialogTest, MenuBarCarriesItsCommandsWithOnlyProgrammerSettingsGrayed
     EXPECT_EQ(items, QStringList({"Файл", "32773 Настройки", "32776 Настройки обновления",
                                   "32775 Настройки автопрограммирования", "-", "57665 Выход",
                                   "Операции", "32772 Программирование fuse-битов",
+                                  "32778 Программатор…",
                                   "1009 Настройки программатора (grayed)", "-",
                                   "32777 Стирание микросхемы", "Помощь", "1003 Порядок работы",
                                   "57670 О программе"}));
