@@ -1,5 +1,6 @@
 #include "MainDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "MainDialogTemplate.h"
@@ -49,6 +50,7 @@ constexpr int kEnhancedControls[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM,
 
 MainDialog::MainDialog(Services& services, QWidget* parent)
     : Dialog(MainDialogTemplate(), services, parent, &MainMenuTemplate()),
+      m_toolsDir(QCoreApplication::applicationDirPath()),
       m_icon(LoadIconResource(IDR_MAINFRAME)),
       m_programmer(services.processLauncher, this) {
     Bind(MainDialogBindings());

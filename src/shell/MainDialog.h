@@ -54,6 +54,8 @@ public:
     const DeviceProgrammer& Programmer() const { return m_programmer; }
 
     MessageList m_messageList;
+    // Where the programmer dialog's helpers are: beside the program, installed or built.
+    QString m_toolsDir;
     QString m_programFile;
     QString m_settingsFile;
     int m_initFuses = 0;

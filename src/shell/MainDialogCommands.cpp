@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include "AboutDialog.h"
 #include "MainDialog.h"
 #include "fuses/AutoProgSettingsDialog.h"
@@ -41,9 +39,7 @@ void MainDialog::OpenAutoProgSettings() {
 }
 
 void MainDialog::OpenProgrammerChoice() {
-    // Its helpers sit beside the program, installed or built.
-    ProgrammerDialog dialog(
-        {m_programmer.Directory(), QCoreApplication::applicationDirPath(), ScanRoot()}, this);
+    ProgrammerDialog dialog({m_programmer.Directory(), m_toolsDir, ScanRoot()}, this);
     dialog.exec();
     ShowProgrammerInUse();
 }
