@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "DeviceStore.h"
 #include "ImageWarnings.h"
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 #include "Stk500Server.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "FuseAssignments.h"
-#include "PartData.h"
+#include "programmer-contract/FuseAssignments.h"
+#include "programmer-contract/PartData.h"
 #include "hexfile/MemoryImage.h"
 
 // The simulated controller: its memories and fuse bytes, and the rules by which

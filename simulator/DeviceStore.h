@@ -8,7 +8,7 @@
 
 #include "DeviceState.h"
 #include "FaultSettings.h"
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 
 class StoreError : public std::runtime_error {
 public:

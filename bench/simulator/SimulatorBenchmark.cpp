@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "BareSpawn.h"
-#include "PartData.h"
-#include "StagedFile.h"
+#include "programmer-contract/PartData.h"
+#include "programmer-contract/StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
 

@@ -4,11 +4,12 @@
 #include <QFileInfo>
 
 #include "fuses/FuseFieldTable.h"
-#include "fuses/FuseListing.h"
+#include "fuses/FuseListingReader.h"
 #include "fuses/FuseOptions.h"
 #include "platform/CommandError.h"
 #include "platform/WaitCursor.h"
-#include "programmer/ExitCodes.h"
+#include "programmer-contract/FuseListing.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "programmer/RunBoxTexts.h"
 #include "res/ResourceIds.h"
@@ -87,7 +88,7 @@ void FuseDialog::ReadFuses() {
     if (const std::optional<FuseListingShortLine> shortLine = ApplyFuseListing(read, listing)) {
         listing.close();
         cursor.End();
-        const std::string_view name = FuseListingName(shortLine->field);
+        const std::string name = ListingName(shortLine->field.Info());
         throw InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
                            "значения %2. Флажки не изменены.")

@@ -1,7 +1,7 @@
 #include "fuses/AutoProgOptions.h"
 #include "fuses/AutoProgProfile.h"
 #include "operations/DeviceRun.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/PathCheck.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "shell/MainDialog.h"

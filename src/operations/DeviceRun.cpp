@@ -1,6 +1,6 @@
 #include "DeviceRun.h"
 
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/PathCheck.h"
 #include "shell/MainDialog.h"
 

@@ -5,7 +5,7 @@
 #include "operations/FileDialogs.h"
 #include "operations/FileIdentity.h"
 #include "operations/PreviousFileKeeper.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "shell/MainDialog.h"
 

@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/Services.h"
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 #include "programmer/OptionTexts.h"
 
 class QWidget;

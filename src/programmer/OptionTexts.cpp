@@ -15,7 +15,7 @@ using enum OptionArgument;
 
 // Character for character as the programmer expects them, double blanks included.
 // clang-format off
-constexpr std::array<OptionRow, 13> kOptionRows{{
+constexpr std::array<OptionRow, kOptionTextCount> kOptionRows{{
     {OptionText::UpdateReadSettings,
      " +mega128 -ab -o6000 -r -! -p1 -d",
      " +mega128 -ab -o6000 -r -p1 -d",

@@ -18,6 +18,7 @@ enum class OptionText {
     FuseDialogRead,       // fuse dialog: list the fuses (through the command interpreter)
     FuseDialogWrite,      // fuse dialog: write the fuses, followed by an assignment list
 };
+inline constexpr int kOptionTextCount = static_cast<int>(OptionText::FuseDialogWrite) + 1;
 
 // What the composer appends behind an option text.
 enum class OptionArgument {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "FailureMapping.h"
 #include "ProgressLines.h"
 

@@ -9,7 +9,7 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "ScratchDir.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"

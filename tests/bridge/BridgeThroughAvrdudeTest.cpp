@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "ServedStk500.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"

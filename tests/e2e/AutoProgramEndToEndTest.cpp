@@ -4,7 +4,7 @@
 
 #include "FakeServices.h"
 #include "MessageLines.h"
-#include "PartData.h"
+#include "programmer-contract/PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"

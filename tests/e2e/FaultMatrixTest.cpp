@@ -18,7 +18,7 @@
 #include "FakeServices.h"
 #include "FuseBoxes.h"
 #include "MessageLines.h"
-#include "PartData.h"
+#include "programmer-contract/PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"

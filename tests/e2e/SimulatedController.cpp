@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "PartData.h"
+#include "programmer-contract/PartData.h"
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
 

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "OperationsFixture.h"
+#include "programmer-contract/CommandLine.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -18,12 +19,16 @@ protected:
         fakes.processLauncher.onRun = [this](const ProcessRequest& r) { SaveSettingsOnRead(r); };
     }
 
-    // The fake launcher runs nothing: a settings read leaves what `savedSettings` says, by
-    // default what a controller with settings gives.
+    // The fake launcher runs nothing: a settings read, as the programmer's grammar reads the
+    // run's arguments, leaves what `savedSettings` says, by default what a controller with
+    // settings gives.
     void SaveSettingsOnRead(const ProcessRequest& request) const {
-        const QString& line = request.commandLine;
-        const qsizetype at = line.indexOf(" -r ") < 0 ? -1 : line.indexOf("-d\"");
-        if (at >= 0) WriteWholeFile(line.mid(at + 3).chopped(1), savedSettings);
+        std::vector<std::string> arguments;
+        for (const QString& argument : request.arguments)
+            arguments.push_back(argument.toStdString());
+        const ProgrammerRequest asked = ParseCommandLine(arguments, kMega128);
+        if (asked.read && asked.eepromFile)
+            WriteWholeFile(QString::fromStdString(*asked.eepromFile), savedSettings);
     }
 
     QString BackupWarning() const {

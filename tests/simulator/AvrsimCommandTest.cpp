@@ -1,6 +1,6 @@
 #include <QElapsedTimer>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <functional>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 

@@ -6,7 +6,7 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"

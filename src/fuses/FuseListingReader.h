@@ -8,11 +8,6 @@
 
 class QIODevice;
 
-// The column of a field's value in the programmer's fuse listing, counted from the start of the
-// line: the listing prints " NAME = v", so the value stands four characters past the name's
-// length.
-qsizetype FuseListingColumn(FuseField field);
-
 // Applies one listing line to `fuses`, field by field in listing order. A field counts when its
 // listing name occurs in the line after the first character; its value is then taken from the
 // fixed column wherever the name was found, and a line that ends exactly there gives a value

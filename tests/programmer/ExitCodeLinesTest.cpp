@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/MessageSink.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/PathCheck.h"
 
 namespace {
