@@ -24,8 +24,8 @@ void AppendField(QString& options, const FuseSet& fuses, FuseField field,
 
 }  // namespace
 
-QString AutoProgFuseOptions(const ProfileService& profile) {
-    const FuseSet fuses = ReadAutoProgProfile(profile).m_fuses;
+QString AutoProgFuseOptions(const AutoProgProfile& stored) {
+    const FuseSet& fuses = stored.m_fuses;
     QString options;
     for (FuseField field :
          {PartField("blev"), PartField("eesv"), PartField("wdton"), PartField("boden"),
@@ -36,8 +36,7 @@ QString AutoProgFuseOptions(const ProfileService& profile) {
     return options;
 }
 
-QString AutoProgLockOptions(const ProfileService& profile) {
-    const AutoProgProfile stored = ReadAutoProgProfile(profile);
+QString AutoProgLockOptions(const AutoProgProfile& stored) {
     QString options;
     AppendField(options, stored.m_fuses, PartField("blb0"));
     AppendField(options, stored.m_fuses, PartField("blb1"), FuseTokenEnd::NoComma);

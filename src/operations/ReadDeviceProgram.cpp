@@ -1,25 +1,25 @@
-#include "operations/DeviceRun.h"
+#include "operations/DeviceSession.h"
 #include "operations/FileDialogs.h"
-#include "operations/ShowFirmwareDescriptor.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "res/ResourceIds.h"
-#include "shell/MainDialog.h"
 
 // Reads the device's program into a file of the user's choice, makes it the program file and
 // describes it. The description follows a failed read too: it tells what the file now holds.
-void MainDialog::ReadDeviceProgram() {
+bool DeviceSession::ReadDeviceProgram(FileFields& fields) {
+    QString path;
     {
+        // Kept because the program read has never said that "xxstdout.txt" could not be
+        // created, unlike the settings read: nothing reads the file, and no run depends on it.
         const ProgrammerOutputFile output;
-        const std::optional<QString> chosen = AskFileToWrite(*this, ProgramFileSaveRequest());
-        if (!chosen) return;
-        m_programFile = *chosen;
-        UpdateData(false);
+        const std::optional<QString> chosen = AskFileToWrite(ProgramFileSaveRequest());
+        if (!chosen) return false;
+        path = *chosen;
+        fields.SetProgramFile(path);
 
-        const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, m_programFile);
-        ReportRunOutcomeWithBox(*this, outcome);
+        const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, path);
+        Report(outcome, FailureReport::LineAndBox);
         // A read that never ran leaves nothing new to describe.
-        if (!outcome.started) return;
+        if (!outcome.started) return false;
     }
-    ShowFirmwareDescriptor(*this, m_programFile);
-    EnableControl(IDC_UPDATE_DEVICE, true);
+    DescribeProgram(path);
+    return true;
 }

@@ -1,18 +1,17 @@
-#include "operations/DeviceRun.h"
+#include "operations/DeviceSession.h"
 #include "operations/FileDialogs.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "shell/MainDialog.h"
+#include "programmer/RunBoxTexts.h"
 
 // Saves the device's settings (EEPROM) into a file of the user's choice.
-void MainDialog::ReadDeviceSettings() {
+void DeviceSession::ReadDeviceSettings(FileFields& fields) {
     const ProgrammerOutputFile output;
-    if (!output.IsOpen()) ShowMessage(QString::fromLatin1(kCannotCreateFileText));
-    const std::optional<QString> chosen = AskFileToWrite(*this, SettingsFileSaveRequest());
+    if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
+    const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest());
     if (!chosen) return;
-    m_settingsFile = *chosen;
-    UpdateData(false);
+    fields.SetSettingsFile(*chosen);
 
-    const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadSettings, m_settingsFile);
-    if (ReportRunOutcomeWithBox(*this, outcome))
-        AppendMessage(QStringLiteral("Настройки прибора считаны успешно."));
+    const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadSettings, *chosen);
+    if (Report(outcome, FailureReport::LineAndBox))
+        Line(QStringLiteral("Настройки прибора считаны успешно."));
 }

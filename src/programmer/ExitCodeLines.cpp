@@ -1,6 +1,5 @@
 #include "programmer/ExitCodeLines.h"
 
-#include "platform/MessageSink.h"
 #include "programmer-contract/ExitCodes.h"
 
 std::optional<QString> ExitCodeLine(std::uint32_t exitCode) {
@@ -23,10 +22,6 @@ std::optional<QString> ExitCodeLine(std::uint32_t exitCode) {
     }
 }
 
-void ReportExitCode(MessageSink& sink, std::uint32_t exitCode) {
-    if (const auto line = ExitCodeLine(exitCode)) sink.AppendMessage(*line);
-}
-
 std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome) {
     if (!outcome.started) return QStringLiteral("ОШИБКА: не удалось запустить программатор.");
     switch (outcome.end) {
@@ -39,10 +34,4 @@ std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome) {
             break;
     }
     return ExitCodeLine(outcome.exitCode);
-}
-
-bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome) {
-    const std::optional<QString> line = RunOutcomeLine(outcome);
-    if (line) sink.AppendMessage(*line);
-    return !line;
 }

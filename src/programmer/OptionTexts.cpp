@@ -1,5 +1,6 @@
 #include "programmer/OptionTexts.h"
 
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -88,3 +89,10 @@ QString OptionTextFor(OptionText step, bool enhanced) {
 }
 
 OptionArgument OptionArgumentOf(OptionText step) { return RowOf(step).argument; }
+
+bool ErasesChip(OptionText step) {
+    // Both variants of a row differ in "-!" only, so either tells.
+    return OptionTextFor(step, false)
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+        .contains(QStringLiteral("-e"));
+}

@@ -65,6 +65,7 @@ TEST(OptionTexts, EveryRowReadsAsItsStepUnderTheProgrammersGrammar) {
             ASSERT_NO_THROW(request = ParseCommandLine(Arguments(meaning.step, enhanced), kMega128))
                 << what;
             EXPECT_EQ(request.erase, meaning.erase) << what;
+            EXPECT_EQ(ErasesChip(meaning.step), meaning.erase) << what;
             EXPECT_EQ(request.write, meaning.write) << what;
             EXPECT_EQ(request.verify, meaning.verify) << what;
             EXPECT_EQ(request.read, meaning.read) << what;
