@@ -1,7 +1,10 @@
 #include <iostream>
 
+#include "programmer-contract/OutputEnding.h"
 #include "ProgrammerRun.h"
 
 int main(int argc, char** argv) {
-    return RunProgrammer(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    const int code =
+        RunProgrammer(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    return ExitCodeAfterOutput(code, std::cout, std::cerr);
 }

@@ -4,11 +4,22 @@
 #include <QStringDecoder>
 #include <QTextDocument>
 
+#include "BoundedPicture.h"
 #include "ErrorPage.h"
 #include "HelpLocation.h"
 
 namespace {
+
 constexpr int kMinScaledWidth = 320;  // narrower than this, a picture of a window is unreadable
+
+// What a resource the help file does not hold is answered with. Never an empty answer: the
+// document would then read the address itself, any local file (a device, a FIFO) included.
+QVariant Placeholder(int type) {
+    if (type == QTextDocument::ImageResource) return QImage();
+    if (type == QTextDocument::StyleSheetResource) return QStringLiteral("");
+    return QByteArray("");
+}
+
 }  // namespace
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
@@ -37,7 +48,7 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
     const QUrl url = name.isRelative() ? source().resolved(name) : name;
     if (url.scheme() != kChmScheme || !m_archive) {
         if (type == QTextDocument::HtmlResource) return MissingTopicPage(m_fileName, name.path());
-        return {};
+        return Placeholder(type);
     }
     const std::optional<QByteArray> data = m_archive->Read(url.path());
     if (type == QTextDocument::HtmlResource) {
@@ -45,12 +56,12 @@ QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
         QStringDecoder decoder = QStringDecoder::decoderForHtml(*data);
         return decoder.isValid() ? QString(decoder.decode(*data)) : QString::fromUtf8(*data);
     }
-    if (!data) return {};
+    if (!data) return Placeholder(type);
     if (type == QTextDocument::StyleSheetResource) return QString::fromUtf8(*data);
     if (type != QTextDocument::ImageResource) return *data;
     // Pictures of whole windows are wider than the page beside the contents; a reader should
     // see them whole without scrolling sideways.
-    QImage image = QImage::fromData(*data);
+    QImage image = DecodeBoundedPicture(*data);
     const int room = viewport()->width() - 2 * int(document()->documentMargin()) - 24;
     if (!image.isNull() && room >= kMinScaledWidth && image.width() > room)
         image = image.scaledToWidth(room, Qt::SmoothTransformation);

@@ -25,8 +25,13 @@ QString IgnitionText(QChar code) {
 
 bool IsKnownObject(QStringView code) { return code == u"01" || code == u"02" || code == u"03"; }
 
-// Only build years 02 to 09 count as a real descriptor.
-bool IsKnownYear(QStringView year) { return year[0] == u'0' && year[1] >= u'2' && year[1] <= u'9'; }
+bool IsDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Build years 02 to 99 count as a real descriptor (programs have been built since 2002).
+bool IsKnownYear(QStringView year) {
+    return IsDecimalDigit(year[0]) && IsDecimalDigit(year[1]) &&
+           !(year[0] == u'0' && year[1] < u'2');
+}
 
 }  // namespace
 

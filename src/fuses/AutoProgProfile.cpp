@@ -63,10 +63,8 @@ AutoProgProfile ReadAutoProgProfile(const ProfileService& profile) {
 
 bool WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values) {
     AutoProgProfile copy = values;
-    const QString section = AutoProgSection();
-    // Every value is tried, also after one failed, so that as much as possible is stored.
-    bool stored = true;
+    std::vector<ProfileValue> stored;
     for (const AutoProgValue& value : kAutoProgValues)
-        stored = profile.WriteInt(section, AutoProgValueName(value), value.member(copy)) && stored;
-    return stored;
+        stored.push_back({AutoProgValueName(value), QString::number(value.member(copy))});
+    return profile.WriteValues(AutoProgSection(), stored);
 }

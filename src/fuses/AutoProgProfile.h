@@ -36,5 +36,5 @@ QString AutoProgValueName(const AutoProgValue& value);
 
 // Whatever the store holds, as integers; nothing is checked or clamped here.
 AutoProgProfile ReadAutoProgProfile(const ProfileService& profile);
-// False when the store did not take every value.
+// All 24 in one go; false when the store did not take every value (it then holds what it held).
 bool WriteAutoProgProfile(ProfileService& profile, const AutoProgProfile& values);

@@ -93,9 +93,12 @@ void AutoProgSettingsDialog::OnOK() {
     UpdateData(true);
     // The next auto-programming run reads the store: a value it did not take would program the
     // controller other than the boxes showed.
-    if (!WriteAutoProgProfile(GetServices().profile, m_values))
+    if (!WriteAutoProgProfile(GetServices().profile, m_values)) {
+        // Open with the user's choices, so they can be saved again once space is freed.
         ShowMessage(QStringLiteral(
             "Не удалось сохранить настройки автопрограммирования в профиле пользователя."));
+        return;
+    }
     Dialog::OnOK();
 }
 

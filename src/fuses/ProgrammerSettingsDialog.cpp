@@ -57,13 +57,15 @@ bool ProgrammerSettingsDialog::OnInitDialog() {
 void ProgrammerSettingsDialog::OnOK() {
     UpdateData(true);
     // The port is fixed: the programmer's command line always names the first one.
-    ProfileService& profile = GetServices().profile;
-    const bool portStored =
-        profile.WriteString(kSection, QStringLiteral("comm port"), QStringLiteral("LPT1"));
-    const bool choiceStored = profile.WriteInt(kSection, QStringLiteral("init fuses"), m_initFuses);
-    m_windowInitFuses = m_initFuses;
-    if (!portStored || !choiceStored)
+    const bool stored = GetServices().profile.WriteValues(
+        kSection, {{QStringLiteral("comm port"), QStringLiteral("LPT1")},
+                   {QStringLiteral("init fuses"), QString::number(m_initFuses)}});
+    if (!stored) {
+        // Open with the user's choice, so it can be saved again once the profile is writable.
         ShowMessage(
             QStringLiteral("Не удалось сохранить настройки программатора в профиле пользователя."));
+        return;
+    }
+    m_windowInitFuses = m_initFuses;
     Dialog::OnOK();
 }

@@ -1,9 +1,24 @@
+#include "firmware/ImageFileCheck.h"
 #include "fuses/AutoProgOptions.h"
 #include "fuses/AutoProgProfile.h"
 #include "operations/DeviceSession.h"
 #include "programmer/PathCheck.h"
 #include "programmer/ProgrammerOutputFile.h"
 #include "programmer/RunBoxTexts.h"
+
+namespace {
+
+// The fuse and flash steps begin with a chip erase, so every file a later step writes is read
+// whole before the first run: a typo in a name must leave the controller as it was. The line
+// that says what is wrong with the first bad file, or nothing.
+std::optional<QString> FirstBadFile(const QString& programFile, const QString& settingsFile) {
+    if (!programFile.isEmpty())
+        if (std::optional<QString> problem = CheckProgramImage(programFile)) return problem;
+    if (!settingsFile.isEmpty()) return CheckSavedSettings(settingsFile).problem;
+    return std::nullopt;
+}
+
+}  // namespace
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
 // profile or a filled file field asks for it, in that order. A failed step does not end the run.
@@ -21,6 +36,11 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
     if (const auto refusal =
             UnpassablePathMessage({m_programmer.Directory(), programFile, settingsFile})) {
         m_user.Show(*refusal);
+        return;
+    }
+    if (const std::optional<QString> problem = FirstBadFile(programFile, settingsFile)) {
+        Line(*problem);
+        Line(QStringLiteral("Автопрограммирование не начато, прибор не изменён."));
         return;
     }
 

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -24,6 +25,12 @@ bool RemoveOldListing() {
     return !QFileInfo(kListingFile).exists() && !QFileInfo(kListingFile).isSymLink();
 }
 
+// The interpreter would fail to create the listing in a directory the user cannot write, and
+// its exit code would read as the programmer's; so the file is made here first.
+bool CreateEmptyListing() { return QFile(kListingFile).open(QIODevice::WriteOnly); }
+
+QString ListedName(FuseField field) { return QString::fromStdString(ListingName(field.Info())); }
+
 }  // namespace
 
 std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
@@ -36,6 +43,13 @@ std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
             m_user.Show(
                 QStringLiteral("Старый файл fuses.txt не удаётся удалить, поэтому "
                                "fuse-биты не считаны."));
+            return std::nullopt;
+        }
+        if (!CreateEmptyListing()) {
+            cursor.End();
+            m_user.Show(QStringLiteral("Каталог \"%1\" недоступен для записи: в нём нельзя "
+                                       "создать файл fuses.txt, поэтому fuse-биты не считаны.")
+                            .arg(QDir::toNativeSeparators(QDir::currentPath())));
             return std::nullopt;
         }
         outcome =
@@ -58,17 +72,27 @@ std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
     }
     // Into a copy, so a listing that breaks off leaves the bits as they were.
     FuseSet read = current;
-    if (const std::optional<FuseListingShortLine> shortLine = ApplyFuseListing(read, listing)) {
+    FuseFieldsListed listed;
+    if (const std::optional<FuseListingShortLine> shortLine =
+            ApplyFuseListing(read, listing, listed)) {
         listing.close();
         cursor.End();
-        const std::string name = ListingName(shortLine->field.Info());
         throw InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
                            "значения %2. Флажки не изменены.")
                 .arg(shortLine->lineNumber)
-                .arg(QLatin1StringView(name.data(), qsizetype(name.size()))));
+                .arg(ListedName(shortLine->field)));
     }
     listing.close();
+    // A listing cut short (a programmer that could not print it all) is no read: a write after
+    // it would program values the controller never had.
+    if (const std::optional<FuseField> unlisted = FirstUnlistedField(listed)) {
+        cursor.End();
+        throw InvalidArgumentError(
+            QStringLiteral("Недопустимый аргумент: в файле fuses.txt нет значения %1. "
+                           "Флажки не изменены.")
+                .arg(ListedName(*unlisted)));
+    }
     listing.remove();
     return read;
 }

@@ -27,7 +27,7 @@ void DataExchange::Check(int id, int& value) {
     if (m_saving)
         value = box->isChecked() ? 1 : 0;
     else
-        box->setChecked(value == 1);
+        box->setChecked(value != 0);  // as every reader of a stored switch or bit takes it
 }
 
 void DataExchange::ComboIndex(int id, int& value) {

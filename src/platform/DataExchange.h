@@ -26,8 +26,8 @@ public:
     bool Saving() const { return m_saving; }
 
     void Text(int id, QString& value);
-    void Check(int id, int& value);               // 1 checked, 0 clear
-    void ComboIndex(int id, int& value);          // -1 for no selection
+    void Check(int id, int& value);       // loads any non-zero as checked; saves 1 checked, 0 clear
+    void ComboIndex(int id, int& value);  // -1 for no selection
     void Control(int id, ControlObject& object);  // binds once, on the first exchange
 
 private:

@@ -8,6 +8,8 @@
 #include <QSettings>
 #include <QThread>
 
+#include "platform/ProfileFile.h"
+
 void QtMessageBox::Show(QWidget* owner, const QString& caption, const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, owner);
     box.exec();
@@ -78,18 +80,20 @@ void QtSleep::Sleep(int milliseconds) { QThread::msleep(static_cast<unsigned lon
 
 namespace {
 
-QSettings Profile() {
-    return QSettings(QStringLiteral("Vostar"), QCoreApplication::applicationName());
-}
-
 QString Key(const QString& section, const QString& name) {
     return section + QLatin1Char('/') + name;
 }
 
 }  // namespace
 
+QtProfile::QtProfile()
+    : QtProfile(
+          QSettings(QStringLiteral("Vostar"), QCoreApplication::applicationName()).fileName()) {}
+
+QtProfile::QtProfile(QString file) : m_file(std::move(file)) {}
+
 int QtProfile::GetInt(const QString& section, const QString& name, int defaultValue) const {
-    const QVariant value = Profile().value(Key(section, name));
+    const QVariant value = QSettings(m_file, QSettings::IniFormat).value(Key(section, name));
     if (!value.isValid()) return defaultValue;
     // Through the text, so a number that does not fit 32 bits is no number rather than wrapped.
     bool ok = false;
@@ -97,23 +101,18 @@ int QtProfile::GetInt(const QString& section, const QString& name, int defaultVa
     return ok ? number : 0;
 }
 
-bool QtProfile::WriteInt(const QString& section, const QString& name, int value) {
-    QSettings settings = Profile();
-    settings.setValue(Key(section, name), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
-}
-
 QString QtProfile::GetString(const QString& section, const QString& name,
                              const QString& defaultValue) const {
-    return Profile().value(Key(section, name), defaultValue).toString();
+    return QSettings(m_file, QSettings::IniFormat)
+        .value(Key(section, name), defaultValue)
+        .toString();
 }
 
-bool QtProfile::WriteString(const QString& section, const QString& name, const QString& value) {
-    QSettings settings = Profile();
-    settings.setValue(Key(section, name), value);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+bool QtProfile::WriteValues(const QString& section, const std::vector<ProfileValue>& values) {
+    std::vector<std::pair<QString, QString>> keyed;
+    for (const ProfileValue& value : values)
+        keyed.emplace_back(Key(section, value.name), value.text);
+    return ReplaceProfileValues(m_file, keyed);
 }
 
 std::optional<unsigned> QtOsVersion::PlatformId() const { return VER_PLATFORM_WIN32_NT; }

@@ -36,14 +36,20 @@ public:
     void Sleep(int milliseconds) override;
 };
 
-// QSettings under the organisation "Vostar" and the application's name; sections are groups.
+// An INI file read and written with QSettings; sections are groups. The program's profile is
+// the file of the organisation "Vostar" and the application's name.
 class QtProfile : public ProfileService {
 public:
+    QtProfile();
+    explicit QtProfile(QString file);
+
     int GetInt(const QString& section, const QString& name, int defaultValue) const override;
-    bool WriteInt(const QString& section, const QString& name, int value) override;
     QString GetString(const QString& section, const QString& name,
                       const QString& defaultValue) const override;
-    bool WriteString(const QString& section, const QString& name, const QString& value) override;
+    bool WriteValues(const QString& section, const std::vector<ProfileValue>& values) override;
+
+private:
+    QString m_file;
 };
 
 // This platform is of the NT-like class.

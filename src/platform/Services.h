@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 class QWidget;
 
@@ -67,15 +68,22 @@ public:
     virtual void Sleep(int milliseconds) = 0;
 };
 
+// One value for the profile: its name and its text (a number is written in decimal).
+struct ProfileValue {
+    QString name;
+    QString text;
+};
+
 // Per-user key-value store addressed by section and value name.
 class ProfileService {
 public:
     virtual ~ProfileService() = default;
     virtual int GetInt(const QString& section, const QString& name, int defaultValue) const = 0;
-    virtual bool WriteInt(const QString& section, const QString& name, int value) = 0;
     virtual QString GetString(const QString& section, const QString& name,
                               const QString& defaultValue) const = 0;
-    virtual bool WriteString(const QString& section, const QString& name, const QString& value) = 0;
+    // Stores a dialog's values in one go. False when the store did not take every one of them;
+    // the store then holds what it held before.
+    virtual bool WriteValues(const QString& section, const std::vector<ProfileValue>& values) = 0;
 };
 
 // Platform ids as the version call reports them.

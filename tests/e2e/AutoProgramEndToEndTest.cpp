@@ -132,3 +132,51 @@ TEST_F(AutoProgramEndToEndTest, AFaultInTheSecondStepLeavesTheLaterStepsRunning)
     EXPECT_TRUE(Eeprom() == Memory(settingsHex, kMega128.eepromSize));
     EXPECT_EQ(controller.Status(), kProfileStatus);
 }
+
+// The fuse step erases the chip: a file a later step could not write must stop the run before
+// it, with the controller (its fuses, locks and settings) as it was.
+TEST_F(AutoProgramEndToEndTest, ABadFileStopsTheRunBeforeAnythingIsErased) {
+    QByteArray badChecksum = programHex;
+    badChecksum[badChecksum.indexOf('\n') - 2] ^= 1;  // the first record's checksum
+    const struct {
+        const char* what;
+        QString programFile;
+        QByteArray programText;
+        QByteArray settingsText;
+        QString line;
+    } cases[] = {
+        {"a typo in the program file's name", workDir + "/прошивка печки.hex", programHex,
+         settingsHex,
+         "Файл программы \"" + workDir +
+             "/прошивка печки.hex\" не удалось прочитать: cannot open '" + workDir +
+             "/прошивка печки.hex': No such file or directory."},
+        {"a damaged program file", programPath, badChecksum, settingsHex,
+         "Файл программы \"" + programPath +
+             "\" повреждён: неверная контрольная сумма записи (строка 1)."},
+        {"a settings file larger than the EEPROM", programPath, programHex,
+         QByteArray::fromStdString(FormatIntelHex({{0x1000, {1}}}, HexLineEnd::CrLf)),
+         "Файл настроек \"" + settingsPath +
+             "\" повреждён: адрес 0x01000 за пределами памяти настроек контроллера (4 КБ) "
+             "(строка 1)."},
+    };
+    controller.LoadEeprom(
+        QByteArray::fromStdString(FormatIntelHex({{0, {1, 2, 3, 4}}}, HexLineEnd::CrLf)));
+    const QString statusBefore = controller.Status();
+    const std::vector<std::uint8_t> eepromBefore = Eeprom();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qsizetype earlier = Messages().size();
+        WriteWholeFile(programPath, c.programText);
+        WriteWholeFile(settingsPath, c.settingsText);
+        dialog.m_programFile = c.programFile;
+        dialog.UpdateData(false);
+
+        PressAutoProgram();
+
+        EXPECT_EQ(Messages().mid(earlier),
+                  QStringList({c.line, "Автопрограммирование не начато, прибор не изменён."}));
+        EXPECT_EQ(controller.Status(), statusBefore);
+        EXPECT_TRUE(Eeprom() == eepromBefore) << "the settings were erased";
+    }
+}

@@ -187,20 +187,28 @@ TEST_P(DeviceOperationsOnEitherProgrammer, ReadingSettingsAndProgramFromTheDevic
     EXPECT_TRUE(fakes.messageBox.shown.empty());
 }
 
-TEST_F(DeviceOperationsTest, AFailedProgramReadStillEnablesTheUpdate) {
+// A read the controller did not answer leaves in the chosen files what was there, so the fields
+// keep naming the files the user had: a later auto-programming run must not write an old
+// settings file the user meant to replace.
+TEST_F(DeviceOperationsTest, AFailedReadLeavesTheFileFieldsAndTheUpdateButtonAsTheyWere) {
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    dialog.m_settingsFile = settingsPath;
+    dialog.UpdateData(false);
     controller.Avrsim({"fault", "connect"});
-    const QString readProgram = workDir + "/не считана.hex";
-    fakes.fileDialog.Choose(readProgram);
+    const QString oldSettings = workDir + "/старые настройки.eep";
+    WriteWholeFile(oldSettings, ":00000001FF\r\n");
+    fakes.fileDialog.Choose(oldSettings);
+    fakes.fileDialog.Choose(workDir + "/не считана.hex");
 
+    dialog.ReadDeviceSettings();
     dialog.ReadDeviceProgram();
 
-    EXPECT_EQ(Messages(),
-              QStringList({"ОШИБКА: Невозможно подключиться к программатору/контроллеру."}));
-    // Nothing was written, and the box says which file could not be described.
-    ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
-    EXPECT_TRUE(fakes.messageBox.shown[0].text.contains("не считана.hex"));
-    EXPECT_TRUE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
+    const QString failed = "ОШИБКА: Невозможно подключиться к программатору/контроллеру.";
+    EXPECT_EQ(Messages(), QStringList({failed, failed}));
+    EXPECT_EQ(dialog.ControlText(IDC_SETTINGS_FILE), settingsPath);
+    EXPECT_EQ(dialog.ControlText(IDC_PROGRAM_FILE), "");
+    EXPECT_FALSE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
+    EXPECT_TRUE(fakes.messageBox.shown.empty());
 }
 
 TEST_F(DeviceOperationsTest, ARetryAfterAFailedUpdateAsksBeforeErasingAndKeepsTheFirstBackup) {
@@ -272,7 +280,7 @@ TEST_F(DeviceOperationsThroughAvrdude, ADamagedConfigurationIsABadCommand) {
     ExpectControllerUntouched();
 }
 
-TEST_F(DeviceOperationsThroughAvrdude, AMissingSettingsFileFailsItsStepOnly) {
+TEST_F(DeviceOperationsThroughAvrdude, AMissingSettingsFileStopsTheRunBeforeTheFlashIsErased) {
     dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
     dialog.m_programFile = programPath;
     dialog.m_settingsFile = workDir + "/нет такого файла.eep";
@@ -280,12 +288,9 @@ TEST_F(DeviceOperationsThroughAvrdude, AMissingSettingsFileFailsItsStepOnly) {
 
     dialog.AutoProgram();
 
-    EXPECT_EQ(Messages(), QStringList({"10:15:30 Программирование flash...",
-                                       "10:15:30 Flash успешно запрограммирована.",
-                                       "10:15:30 Программирование eeprom...",
-                                       "ОШИБКА: Невозможно считать/создать файл!"}))
-        << Messages().join('\n').toStdString();
-    EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
-    // The flash step's chip erase took the EEPROM; the failed step wrote nothing into it.
-    EXPECT_TRUE(Eeprom() == std::vector<std::uint8_t>(kMega128.eepromSize, 0xFF));
+    EXPECT_EQ(Messages(), QStringList({"Файл настроек \"" + dialog.m_settingsFile +
+                                           "\" не удалось прочитать: cannot open '" +
+                                           dialog.m_settingsFile + "': No such file or directory.",
+                                       "Автопрограммирование не начато, прибор не изменён."}));
+    ExpectControllerUntouched();
 }

@@ -412,13 +412,9 @@ protected:
             case Operation::Update:
                 return {{line}, {}};
             case Operation::ReadSettings:
-                return {{line}, started ? QStringList() : QStringList{kCannotFindFile}};
             case Operation::ReadProgram:
-                // A read that ran describes the file it was to write, and says it is not there.
-                return {{line},
-                        {started ? "Не удалось открыть файл программы \"" + readProgramPath +
-                                       "\": файл не найден."
-                                 : kCannotFindFile}};
+                // A failed program read describes nothing: the program field keeps its file.
+                return {{line}, started ? QStringList() : QStringList{kCannotFindFile}};
             case Operation::AutoProgram: {
                 QStringList lines;
                 for (const char* step : {"fuse-битов", "flash", "eeprom", "lock-битов"})

@@ -87,6 +87,19 @@ TEST_P(FuseDialogOnEitherProgrammer, AReadOfAFreshControllerShowsItsFuses) {
     EXPECT_FALSE(QFileInfo::exists(workDir + "/fuses.txt"));
 }
 
+// A listing that could not be written in full must not pass for a read: the programmer says
+// that it failed.
+TEST_P(FuseDialogOnEitherProgrammer, AProgrammerWhoseListingCannotBeWrittenEndsWith70) {
+    QProcess reader;
+    reader.setStandardOutputFile("/dev/full");
+    reader.start(workDir + "/avreal32.exe",
+                 {"+mega128", "-ab", "-o6000", "-r", "-dn.dat", "-!", "-p1"});
+    ASSERT_TRUE(reader.waitForFinished(60000));
+    EXPECT_EQ(reader.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(reader.exitCode(), 70) << reader.readAllStandardError().toStdString();
+    EXPECT_EQ(controller.Status(), kFreshStatus);
+}
+
 TEST_P(FuseDialogOnEitherProgrammer, AWriteOfWhatWasReadKeepsTheFusesAndErasesTheFlash) {
     ProgramSomeFlash();
     Read();

@@ -16,14 +16,16 @@ namespace {
 
 constexpr int kSpienBox = 1035;
 
-// Keeps the names in the order they were written.
+// Keeps the names in the order they were written, and how many writes carried them.
 class RecordingProfile : public FakeProfile {
 public:
-    bool WriteInt(const QString& section, const QString& name, int value) override {
-        written << section + '/' + name;
-        return FakeProfile::WriteInt(section, name, value);
+    bool WriteValues(const QString& section, const std::vector<ProfileValue>& values) override {
+        ++writes;
+        for (const ProfileValue& value : values) written << section + '/' + value.name;
+        return FakeProfile::WriteValues(section, values);
     }
     QStringList written;
+    int writes = 0;
 };
 
 class AutoProgSettingsDialogTest : public ::testing::Test {
@@ -78,6 +80,7 @@ TEST_F(AutoProgSettingsDialogTest, AFreshProfileOpensClearAndOkStoresAllTwentyFo
     for (const AutoProgValue& value : kAutoProgValues)
         expected << "Autoprog settings/" + AutoProgValueName(value);
     EXPECT_EQ(profile.written, expected);
+    EXPECT_EQ(profile.writes, 1) << "the values are written in one go";
     for (const AutoProgValue& value : kAutoProgValues)
         EXPECT_EQ(Stored(value.name.data()), "0") << value.name;
 }
@@ -154,15 +157,51 @@ TEST_F(AutoProgSettingsDialogTest, CloseAndEscapeStoreNothing) {
     EXPECT_EQ(profile.values, before);
 }
 
-TEST_F(AutoProgSettingsDialogTest, AProfileThatCannotBeWrittenIsReported) {
-    profile.failWrites = true;
-    const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
-        QTest::mouseClick(Box(dialog, IDC_AUTOPROG_FUSES), Qt::LeftButton);
+// A hand-edited profile: the run takes any non-zero switch or bit as on, so the box shows it so
+// and "ОК" stores it as 1.
+TEST_F(AutoProgSettingsDialogTest, AStoredValueOtherThanZeroOrOneIsShownCheckedAndStoredAsOne) {
+    const std::pair<const char*, int> stored[] = {
+        {"prog fuses", 2}, {"prog locks", -1}, {"blev", 2}, {"cksel3", 7}, {"blb11", 100}};
+    const std::pair<const char*, int> boxes[] = {{"prog fuses", IDC_AUTOPROG_FUSES},
+                                                 {"prog locks", IDC_AUTOPROG_LOCKS},
+                                                 {"blev", 1022},
+                                                 {"cksel3", 1032},
+                                                 {"blb11", 1038}};
+    for (const auto& [name, value] : stored) Store(name, value);
+    RunDialog([&](AutoProgSettingsDialog& dialog) {
+        for (const auto& [name, id] : boxes) EXPECT_TRUE(Box(dialog, id)->isChecked()) << name;
         Press(dialog, IDOK);
     });
+    for (const auto& [name, value] : stored) EXPECT_EQ(Stored(name), "1") << name;
+}
+
+// The user's choices survive a failed save: the dialog stays open with them, and "ОК" after space
+// was freed stores them; "Закрыть" leaves without a second attempt.
+TEST_F(AutoProgSettingsDialogTest, AFailedSaveIsReportedAndKeepsTheDialogOpenWithTheChoices) {
+    profile.failWrites = true;
+    bool stillOpen = false;
+    bool stillChecked = false;
+    const int result = RunDialog([&](AutoProgSettingsDialog& dialog) {
+        QTest::mouseClick(Box(dialog, IDC_AUTOPROG_FUSES), Qt::LeftButton);
+        Press(dialog, IDOK);
+        stillOpen = dialog.isVisible();
+        stillChecked = Box(dialog, IDC_AUTOPROG_FUSES)->isChecked();
+        profile.failWrites = false;
+        Press(dialog, IDOK);
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(stillChecked);
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(profile.written.size(), qsizetype(kAutoProgValues.size())) << "every value is tried";
     EXPECT_EQ(fakes.messageBox.ShownTexts(),
               QStringList({"Не удалось сохранить настройки автопрограммирования в профиле "
                            "пользователя."}));
+    EXPECT_EQ(Stored("prog fuses"), "1");
+
+    profile.failWrites = true;
+    EXPECT_EQ(RunDialog([](AutoProgSettingsDialog& dialog) {
+                  Press(dialog, IDOK);
+                  Press(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(Stored("prog fuses"), "1");
 }

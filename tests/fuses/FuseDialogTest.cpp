@@ -11,6 +11,7 @@
 
 #include "FakeServices.h"
 #include "FuseBoxes.h"
+#include "MountedTmpfs.h"
 #include "ScratchDir.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/FuseFieldTable.h"
@@ -27,9 +28,10 @@ const QString kReadLine =
     "fuses.txt";
 const QString kDisconnected = "ОШИБКА: Невозможно подключиться к программатору/контроллеру.";
 
-// Part of what the stand-in programmer lists for a fresh controller: the fields that it holds
-// programmed, each to a value that checks boxes.
-const QByteArray kListing = " M103C = 0\n JTAGEN = 0\n SUT = 2\n BSIZ = 0\n CKSEL = 1\n";
+// What the stand-in programmer lists for a fresh controller (fuses E1 99 FD, lock FF).
+const QByteArray kListing =
+    " BLEV = 1\n EESV = 1\n WDTON = 1\n BODEN = 1\n M103C = 0\n OCDEN = 1\n JTAGEN = 0\n"
+    " CKOPT = 1\n BRST = 1\n SUT = 2\n BLB0 = 3\n BLB1 = 3\n BSIZ = 0\n CKSEL = 1\n";
 const QStringList kListingChecked = {"M103C",  "JTAGEN", "BSIZ0",  "BSIZ1",
                                      "CKSEL1", "CKSEL2", "CKSEL3", "SUT0"};
 
@@ -122,7 +124,7 @@ TEST_F(FuseDialogTest, ReadSetsTheBoxesFromThisRunsListingAndDeletesIt) {
     ListOnEachRun(kListing);
     const auto listing = fakes.processLauncher.onRun;
     fakes.processLauncher.onRun = [&](const ProcessRequest& request) {
-        oldListingGone = !QFileInfo::exists("fuses.txt");
+        oldListingGone = ReadWholeFile("fuses.txt").isEmpty();
         listing(request);
     };
 
@@ -188,6 +190,7 @@ TEST_F(FuseDialogTest, AFailedRunShowsItsLineInABoxOfTheDialogAndChangesNoBox) {
 
 TEST_F(FuseDialogTest, AListingThatCannotBeOpenedIsReportedAndChangesNoBox) {
     Check(dialog, {"EESV"});
+    fakes.processLauncher.onRun = [](const ProcessRequest&) { QFile::remove("fuses.txt"); };
     Click(dialog, IDC_READ_FUSES);  // the run succeeds but leaves no listing
 
     EXPECT_EQ(BoxTexts(), QStringList({"Файл fuses.txt со списком fuse-битов не открывается. "
@@ -206,10 +209,40 @@ TEST_F(FuseDialogTest, AShortLineAbandonsTheReadKeepingTheFileAndEveryBit) {
     EXPECT_TRUE(Checked().isEmpty());
     EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "restore", "end"}));
 
-    // The first line's BLEV was never taken: a listing that does not name BLEV keeps it clear.
-    ListOnEachRun(" SUT = 0\n");
+    // The first line's BLEV was never taken; the next whole listing is.
+    ListOnEachRun(QByteArray(kListing).replace("SUT = 2", "SUT = 0"));
     Click(dialog, IDC_READ_FUSES);
-    EXPECT_EQ(Checked(), QStringList({"SUT0", "SUT1"}));
+    QStringList expected = kListingChecked;
+    expected.insert(expected.indexOf("SUT0") + 1, "SUT1");
+    EXPECT_EQ(Checked(), expected);
+}
+
+// A programmer that could not print its whole listing (a full disk) leaves some fields out:
+// boxes set from it would show bits the controller does not have, and a write would program them.
+TEST_F(FuseDialogTest, AListingWithoutEveryFieldIsNoReadAndChangesNoBox) {
+    const struct {
+        const char* what;
+        QByteArray listing;
+        QString missing;
+    } cases[] = {
+        {"empty", "", "BLEV"},
+        {"cut after SUT", kListing.left(kListing.indexOf(" BLB0")), "BLB0"},
+        {"CKSEL missing", kListing.left(kListing.indexOf(" CKSEL")), "CKSEL"},
+    };
+    Check(dialog, {"EESV", "BSIZ1"});
+    for (const auto& c : cases) {
+        fakes.messageBox.shown.clear();
+        ListOnEachRun(c.listing);
+
+        Click(dialog, IDC_READ_FUSES);
+
+        EXPECT_EQ(BoxTexts(),
+                  QStringList({"Недопустимый аргумент: в файле fuses.txt нет значения " +
+                               c.missing + ". Флажки не изменены."}))
+            << c.what;
+        EXPECT_EQ(Checked(), QStringList({"EESV", "BSIZ1"})) << c.what;
+        EXPECT_EQ(ReadWholeFile("fuses.txt"), c.listing) << c.what << ": kept for a look";
+    }
 }
 
 TEST_F(FuseDialogTest, AnOldListingThatCannotBeRemovedStopsTheReadBeforeItRuns) {
@@ -219,6 +252,28 @@ TEST_F(FuseDialogTest, AnOldListingThatCannotBeRemovedStopsTheReadBeforeItRuns) 
     EXPECT_TRUE(fakes.processLauncher.requests.empty());
     EXPECT_EQ(BoxTexts(), QStringList({"Старый файл fuses.txt не удаётся удалить, поэтому "
                                        "fuse-биты не считаны."}));
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
+}
+
+// The command interpreter could not create the listing there and would end with a code of its
+// own, as if the programmer had failed; the user is told which directory to fix instead.
+TEST_F(FuseDialogTest, AReadInADirectoryThatCannotBeWrittenSaysWhichOneAndRunsNothing) {
+    const QString dir = scratch.File("только чтение");
+    const MountedTmpfs readOnly(dir, "ro");  // root writes through permissions
+    if (!readOnly.Mounted()) QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner);
+    if (QFile probe(dir + "/probe"); probe.open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "no directory here refuses writes: " << readOnly.Error().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    Check(dialog, {"EESV"});
+
+    Click(dialog, IDC_READ_FUSES);
+
+    QDir::setCurrent(scratch.Path());
+    EXPECT_TRUE(fakes.processLauncher.requests.empty());
+    EXPECT_EQ(BoxTexts(), QStringList({"Каталог \"" + dir +
+                                       "\" недоступен для записи: в нём нельзя создать файл "
+                                       "fuses.txt, поэтому fuse-биты не считаны."}));
+    EXPECT_EQ(Checked(), QStringList({"EESV"}));
     EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
 }
 

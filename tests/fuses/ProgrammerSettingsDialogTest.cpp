@@ -125,16 +125,20 @@ TEST_F(ProgrammerSettingsDialogTest, ANewMainWindowOpensItClearWhateverIsStored)
     EXPECT_FALSE(Open(main, [](ProgrammerSettingsDialog& d) { Press(d, IDCANCEL); }).checked);
 }
 
-TEST_F(ProgrammerSettingsDialogTest, AProfileThatCannotBeWrittenIsReported) {
+TEST_F(ProgrammerSettingsDialogTest, AFailedSaveIsReportedAndKeepsTheDialogOpen) {
     fakes.profile.failWrites = true;
     MainDialog main(services);
     main.Create();
-    Open(main, [](ProgrammerSettingsDialog& d) {
+    bool stillOpen = false;
+    Open(main, [&](ProgrammerSettingsDialog& d) {
         Toggle(d);
         Press(d, IDOK);
+        stillOpen = d.isVisible();
+        Press(d, IDCANCEL);
     });
+    EXPECT_TRUE(stillOpen);
     ASSERT_EQ(fakes.messageBox.shown.size(), 1u);
     EXPECT_EQ(fakes.messageBox.shown[0].text,
               "Не удалось сохранить настройки программатора в профиле пользователя.");
-    EXPECT_EQ(main.m_initFuses, 1);  // the choice holds for this run all the same
+    EXPECT_EQ(main.m_initFuses, 0) << "left with Cancel: nothing changed";
 }

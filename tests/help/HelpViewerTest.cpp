@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QRandomGenerator>
@@ -13,6 +14,7 @@
 #include <QTreeWidgetItemIterator>
 #include <cstring>
 
+#include "BoundedPicture.h"
 #include "ChmArchive.h"
 #include "ContentsSitemap.h"
 #include "HelpBrowser.h"
@@ -238,3 +240,69 @@ TEST(HelpViewerTest, ReadsANestedContentsFileAndSkipsWhatIsNoEntry) {
 }
 
 }  // namespace
+
+// Only the open help file is read: an address outside it, however a page names it, gets an
+// empty answer and never the document's own reading of local files (a device, a FIFO).
+TEST(HelpViewerTest, NothingOutsideTheHelpFileIsRead) {
+    ScratchDir scratch;
+    const QString picture = scratch.File("снимок.png");
+    QImage(40, 30, QImage::Format_RGB32).save(picture);
+    const QString style = scratch.File("style.css");
+    WriteWholeFile(style, "body { color: red; }");
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+    QTextDocument& document = *window.Browser()->document();
+
+    const struct {
+        int type;
+        QUrl url;
+        QByteArray outside;
+    } cases[] = {
+        {QTextDocument::ImageResource, QUrl::fromLocalFile(picture), ReadWholeFile(picture)},
+        {QTextDocument::StyleSheetResource, QUrl::fromLocalFile(style), ReadWholeFile(style)},
+        {QTextDocument::UserResource, QUrl::fromLocalFile(style), ReadWholeFile(style)},
+    };
+    for (const auto& c : cases) {
+        const QVariant answer = document.resource(c.type, c.url);
+        SCOPED_TRACE(c.url.toString().toStdString());
+        EXPECT_TRUE(answer.isValid());
+        EXPECT_NE(answer.toByteArray(), c.outside);
+        EXPECT_TRUE(answer.value<QImage>().isNull());
+    }
+}
+
+namespace {
+
+std::uint32_t Crc32(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= std::uint8_t(byte);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray BigEndian(std::uint32_t value) {
+    const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    return QByteArray(bytes, sizeof bytes);
+}
+
+// The start of a PNG file whose header claims `width` x `height` pixels.
+QByteArray PngHeader(std::uint32_t width, std::uint32_t height) {
+    const QByteArray chunk =
+        "IHDR" + BigEndian(width) + BigEndian(height) + QByteArray("\x08\x02\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + BigEndian(13) + chunk + BigEndian(Crc32(chunk));
+}
+
+}  // namespace
+
+TEST(HelpViewerTest, APictureClaimingMorePixelsThanAnyWindowIsNotDecoded) {
+    EXPECT_TRUE(DecodeBoundedPicture(PngHeader(100000, 100000)).isNull());
+    EXPECT_TRUE(DecodeBoundedPicture(PngHeader(4097, 4096)).isNull());
+    EXPECT_TRUE(DecodeBoundedPicture("no picture").isNull());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1200, 800, QImage::Format_RGB32).save(&buffer, "PNG");
+    EXPECT_EQ(DecodeBoundedPicture(png).size(), QSize(1200, 800));
+}

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
@@ -18,7 +19,13 @@ const QString kNotStartedLine = "ОШИБКА: не удалось запуст�
 
 class AutoProgramTest : public OperationsTest {
 protected:
-    AutoProgramTest() { fakes.clock.step = 1; }
+    AutoProgramTest() {
+        fakes.clock.step = 1;
+        // Sound images: the run reads both whole before its first step.
+        QDir().mkpath(scratch.File("мои прошивки"));
+        WriteWholeFile(program, ":00000001FF\r\n");
+        WriteWholeFile(settings, ":00000001FF\r\n");
+    }
 
     QString Exe() const { return '"' + dialog.Programmer().Directory() + "/avreal32.exe\""; }
 
@@ -33,8 +40,8 @@ protected:
         dialog.m_settingsFile = settings;
     }
 
-    const QString program = "/home/ivan/мои прошивки/котёл 2.hex";
-    const QString settings = "/home/ivan/мои прошивки/котёл 2.eep";
+    const QString program = scratch.File("мои прошивки/котёл 2.hex");
+    const QString settings = scratch.File("мои прошивки/котёл 2.eep");
 };
 
 }  // namespace

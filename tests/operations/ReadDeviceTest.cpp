@@ -1,4 +1,5 @@
 #include <QFile>
+#include <functional>
 
 #include "OperationsFixture.h"
 #include "res/ResourceIds.h"
@@ -31,14 +32,33 @@ TEST_F(ReadDeviceTest, ReadingSettingsAppendsOneUnstampedLine) {
     EXPECT_FALSE(dialog.IsControlEnabled(IDC_CLEAR_SETTINGS));
 }
 
-TEST_F(ReadDeviceTest, AFailedSettingsReadKeepsTheChosenName) {
-    fakes.processLauncher.Exit(30);
-    fakes.fileDialog.Choose("/data/unit.eep");
+// The field names the file a later auto-programming run writes: it changes only to a file that
+// the programmer did fill, whether the read failed or never started.
+TEST_F(ReadDeviceTest, AFailedReadLeavesTheFileFieldsAsTheyWere) {
+    dialog.m_programFile = "/data/котёл.hex";
+    dialog.m_settingsFile = "/data/котёл.eep";
+    dialog.UpdateData(false);
+    const std::function<void()> failures[] = {[&] { fakes.processLauncher.Exit(30); },
+                                              [&] { fakes.processLauncher.FailToStart(); }};
+    for (const auto& fail : failures) {
+        fail();
+        fail();
+        fakes.fileDialog.Choose("/data/unit.eep");
+        fakes.fileDialog.Choose("/data/unit.hex");
 
-    dialog.ReadDeviceSettings();
+        dialog.ReadDeviceSettings();
+        dialog.ReadDeviceProgram();
 
-    EXPECT_EQ(Messages(), QStringList({"ОШИБКА: Микропроцессор контроллера не опознан."}));
-    EXPECT_EQ(dialog.m_settingsFile, "/data/unit.eep");
+        EXPECT_EQ(dialog.m_settingsFile, "/data/котёл.eep");
+        EXPECT_EQ(dialog.ControlText(IDC_SETTINGS_FILE), "/data/котёл.eep");
+        EXPECT_EQ(dialog.m_programFile, "/data/котёл.hex");
+        EXPECT_EQ(dialog.ControlText(IDC_PROGRAM_FILE), "/data/котёл.hex");
+    }
+    EXPECT_EQ(Messages(), QStringList({"ОШИБКА: Микропроцессор контроллера не опознан.",
+                                       "ОШИБКА: Микропроцессор контроллера не опознан.",
+                                       "ОШИБКА: не удалось запустить программатор.",
+                                       "ОШИБКА: не удалось запустить программатор."}))
+        << "a failed program read describes no file";
 }
 
 TEST_F(ReadDeviceTest, ReadersThatCannotStartTheProgrammerSayWhy) {
@@ -56,12 +76,11 @@ TEST_F(ReadDeviceTest, ReadersThatCannotStartTheProgrammerSayWhy) {
     EXPECT_FALSE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
 }
 
-TEST_F(ReadDeviceTest, ReadingTheProgramDescribesTheFileAndEnablesUpdateEvenAfterAFailure) {
+TEST_F(ReadDeviceTest, ReadingTheProgramDescribesTheFileAndEnablesUpdate) {
     const QString target = scratch.File("read.hex");
     fakes.processLauncher.onRun = [&](const ProcessRequest&) {
         WriteWholeFile(target, kFurnaceHex);
     };
-    fakes.processLauncher.Exit(10);
     fakes.fileDialog.Choose(target);
 
     Click(IDC_READ_PROGRAM);
@@ -73,8 +92,7 @@ TEST_F(ReadDeviceTest, ReadingTheProgramDescribesTheFileAndEnablesUpdateEvenAfte
     EXPECT_EQ(CommandLines(),
               QStringList({Exe() + " +mega128 -ab -o6000 -r -! -p1 -c\"" + target + '"'}));
     EXPECT_EQ(Messages(),
-              QStringList({"ВНИМАНИЕ: Память не была стерта или верификация не прошла.", " ",
-                           "Программа: " + target, "Версия 02.03 от 15.02.08", "Объект: печь",
+              QStringList({" ", "Программа: " + target, "Версия 02.03 от 15.02.08", "Объект: печь",
                            "Количество горелок: 1", "Тип розжига: автоматический"}));
     EXPECT_EQ(dialog.m_programFile, target);
     EXPECT_TRUE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));

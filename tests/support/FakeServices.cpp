@@ -35,20 +35,14 @@ int FakeProfile::GetInt(const QString& section, const QString& name, int default
     return ok ? value : 0;
 }
 
-bool FakeProfile::WriteInt(const QString& section, const QString& name, int value) {
-    if (failWrites) return false;
-    values[{section, name}] = QString::number(value);
-    return true;
-}
-
 QString FakeProfile::GetString(const QString& section, const QString& name,
                                const QString& defaultValue) const {
     return values.value({section, name}, defaultValue);
 }
 
-bool FakeProfile::WriteString(const QString& section, const QString& name, const QString& value) {
+bool FakeProfile::WriteValues(const QString& section, const std::vector<ProfileValue>& written) {
     if (failWrites) return false;
-    values[{section, name}] = value;
+    for (const ProfileValue& value : written) values[{section, value.name}] = value.text;
     return true;
 }
 

@@ -66,10 +66,9 @@ public:
 class FakeProfile : public ProfileService {
 public:
     int GetInt(const QString& section, const QString& name, int defaultValue) const override;
-    bool WriteInt(const QString& section, const QString& name, int value) override;
     QString GetString(const QString& section, const QString& name,
                       const QString& defaultValue) const override;
-    bool WriteString(const QString& section, const QString& name, const QString& value) override;
+    bool WriteValues(const QString& section, const std::vector<ProfileValue>& written) override;
 
     QMap<QPair<QString, QString>, QString> values;
     bool failWrites = false;
