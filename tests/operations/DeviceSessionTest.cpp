@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
+#include "RecordingSink.h"
 #include "ScratchDir.h"
 #include "operations/DeviceSession.h"
 #include "programmer-contract/CommandLine.h"
 
 namespace {
-
-class RecordingSink : public MessageSink {
-public:
-    void AppendMessage(const QString& text) override { lines << text; }
-    QStringList lines;
-};
 
 // File fields with nothing behind them but two strings.
 class PlainFields : public FileFields {

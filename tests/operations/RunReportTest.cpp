@@ -1,15 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeServices.h"
+#include "RecordingSink.h"
 #include "operations/RunReport.h"
 
 namespace {
-
-class RecordingSink : public MessageSink {
-public:
-    void AppendMessage(const QString& text) override { lines << text; }
-    QStringList lines;
-};
 
 class RunReportTest : public ::testing::Test {
 protected:
