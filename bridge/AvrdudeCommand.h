@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "programmer-contract/CommandLine.h"
 #include "FusePlan.h"
+#include "programmer-contract/CommandLine.h"
 #include "programmer-contract/PartData.h"
 
 // How avrdude reaches the controller: from avreal.conf and the run's "-pN".

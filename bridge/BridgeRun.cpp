@@ -8,18 +8,18 @@
 #include "AvrdudeCommand.h"
 #include "BridgeConfig.h"
 #include "ChildProcess.h"
-#include "programmer-contract/CommandLine.h"
 #include "ConfigLocation.h"
-#include "programmer-contract/ExitCodes.h"
 #include "FailureMapping.h"
-#include "programmer-contract/FuseListing.h"
 #include "FusePlan.h"
 #include "ProgressLines.h"
 #include "ReadDirectory.h"
-#include "programmer-contract/RunFailure.h"
-#include "programmer-contract/StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/ExitCodes.h"
+#include "programmer-contract/FuseListing.h"
+#include "programmer-contract/RunFailure.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace fs = std::filesystem;
 

@@ -9,10 +9,10 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "programmer-contract/ExitCodes.h"
 #include "ScratchDir.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/ExitCodes.h"
 
 // Readable failures for the texts these tests compare.
 QT_BEGIN_NAMESPACE

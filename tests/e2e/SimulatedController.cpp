@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "programmer-contract/PartData.h"
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/PartData.h"
 
 std::string ProgrammerKindName(ProgrammerKind kind) {
     return kind == ProgrammerKind::StandIn ? "StandIn" : "AvrdudeBridge";
