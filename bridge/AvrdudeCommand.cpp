@@ -46,8 +46,10 @@ std::vector<std::string> RunCommand(const AvrdudeTarget& target, const Programme
     if (flash && !request.erase) command.push_back("-D");
     if (writes && !request.verify) command.push_back("-V");
     if (plan) {
-        AddFuseWrite(command, *plan, FuseByte::Low);
+        // CKOPT (high byte) before CKSEL (low byte): a run that dies between the two never
+        // leaves a crystal selected with the oscillator's drive still set for another source.
         AddFuseWrite(command, *plan, FuseByte::High);
+        AddFuseWrite(command, *plan, FuseByte::Low);
         AddFuseWrite(command, *plan, FuseByte::Extended);
     }
     if (flash) AddMemoryOperation(command, "flash:w:" + *request.flashFile + ":i");
@@ -69,6 +71,10 @@ std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target) {
     if (target.baud) {
         command.push_back("-b");
         command.push_back(*target.baud);
+    }
+    if (target.bitclock) {
+        command.push_back("-B");
+        command.push_back(*target.bitclock);
     }
     return command;
 }

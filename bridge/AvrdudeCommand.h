@@ -15,6 +15,7 @@ struct AvrdudeTarget {
     std::string programmer;
     std::string port;
     std::optional<std::string> baud;
+    std::optional<std::string> bitclock;  // avrdude's -B: the SCK period, or a frequency
 };
 
 // Where avrdude puts the memories a "-r" run reads, before they become the named files.
@@ -23,7 +24,7 @@ struct ReadScratch {
     std::string eeprom;
 };
 
-// "avrdude -p m128 -c ID -P PORT [-b BAUD]": connects and checks the signature.
+// "avrdude -p m128 -c ID -P PORT [-b BAUD] [-B BITCLOCK]": connects and checks the signature.
 std::vector<std::string> AvrdudeBase(const AvrdudeTarget& target);
 // Reads the four fuse and lock bytes to standard output.
 std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target);
@@ -31,9 +32,9 @@ std::vector<std::string> FuseReadCommand(const AvrdudeTarget& target);
 // What a run does once the fuse and lock bytes are known (`read`, when NeedsFuseRead asked
 // for them): the bytes it writes, and its avrdude command, which is left out when a fuse read
 // has already reached the controller and nothing is left to do.
-// The command keeps the stand-in programmer's order: erase; fuses; flash; EEPROM; the lock
-// byte (last, so LB1 cannot refuse the run's own flash and EEPROM); reads, then the fuse and
-// lock bytes for the listing.
+// The command keeps the stand-in programmer's order: erase; fuses (high before low); flash;
+// EEPROM; the lock byte (last, so LB1 cannot refuse the run's own flash and EEPROM); reads,
+// then the fuse and lock bytes for the listing.
 struct RunPlan {
     std::optional<FusePlan> fuses;
     std::optional<std::vector<std::string>> command;

@@ -14,13 +14,35 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The line without its comment.
-std::string_view StripComment(std::string_view line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '#' && (i == 0 || IsBlank(line[i - 1]))) return line.substr(0, i);
-    }
-    return line;
+// A comment fills a line of its own: ports such as "/dev/serial/by-id/usb-Board #1" hold
+// '#' after a blank, and cutting them there would run against another port.
+bool IsComment(std::string_view trimmedLine) {
+    return !trimmedLine.empty() && trimmedLine.front() == '#';
 }
+
+// What avrdude 7.1 takes after -B: a positive number (microseconds), or one followed by
+// "Hz", "kHz" or "MHz".
+bool IsBitclock(std::string_view value) {
+    for (std::string_view unit : {"kHz", "MHz", "Hz"}) {
+        if (value.ends_with(unit)) {
+            value.remove_suffix(unit.size());
+            break;
+        }
+    }
+    const std::size_t point = value.find('.');
+    const std::string_view whole = value.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : value.substr(point + 1);
+    const auto digits = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const bool wellFormed = !whole.empty() && value.size() <= 12 && digits(whole) &&
+                            digits(fraction) &&
+                            (point == std::string_view::npos || !fraction.empty());
+    return wellFormed && value.find_first_not_of("0.") != std::string_view::npos;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsIdentifierChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
@@ -33,8 +55,8 @@ public:
 
     void Line(std::string_view line) {
         ++m_lineNumber;
-        line = Trim(StripComment(line));
-        if (line.empty()) return;
+        line = Trim(line);
+        if (line.empty() || IsComment(line)) return;
         const std::size_t equals = line.find('=');
         if (equals == std::string_view::npos) Fail("expected 'key = value'");
         const std::string key(Trim(line.substr(0, equals)));
@@ -84,6 +106,23 @@ private:
                 Fail("baud must be a number of bits per second, not '" + value + "'");
             }
             slot = &m_config.baud;
+        } else if (key == "bitclock") {
+            if (!IsBitclock(value)) {
+                Fail(
+                    "bitclock must be a period in microseconds or a frequency such as "
+                    "'125kHz', not '" +
+                    value + "'");
+            }
+            slot = &m_config.bitclock;
+        } else if (key == "stall") {
+            if (m_stallSeen) Fail("'stall' given twice");
+            if (value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
+                value.front() == '0' || std::stoi(value) > 3600) {
+                Fail("stall must be a number of seconds from 1 to 3600, not '" + value + "'");
+            }
+            m_stallSeen = true;
+            m_config.stall = std::chrono::seconds(std::stoi(value));
+            return;
         } else if (key == "avrdude") {
             if (m_avrdudeSeen) Fail("'avrdude' given twice");
             m_avrdudeSeen = true;
@@ -99,6 +138,7 @@ private:
     BridgeConfig m_config;
     std::size_t m_lineNumber = 0;
     bool m_avrdudeSeen = false;
+    bool m_stallSeen = false;
 };
 
 }  // namespace
@@ -114,6 +154,10 @@ const std::string& BridgeConfig::Port(int lptPort) const {
 
 BridgeConfig ParseBridgeConfig(std::string_view text, const std::string& file) {
     Parser parser(file);
+    // Editors on other systems save UTF-8 with a byte-order mark.
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         parser.Line(text.substr(0, end));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -20,7 +21,11 @@ struct BridgeConfig {
     std::string programmer;                           // avrdude's -c
     std::array<std::optional<std::string>, 3> ports;  // for -p1, -p2, -p3
     std::optional<std::string> baud;                  // decimal digits
-    std::string avrdude = "avrdude";                  // a path, or a name looked up in PATH
+    std::optional<std::string> bitclock;  // avrdude's -B: microseconds, or "125kHz" and the like
+    // How long avrdude may print nothing before the link counts as lost: longer than the
+    // slowest EEPROM write, byte by byte, of any programmer (4096 bytes at 9 ms).
+    std::chrono::seconds stall{60};
+    std::string avrdude = "avrdude";  // a path, or a name looked up in PATH
 
     // The port for "-pN"; ConfigError when the file names none.
     const std::string& Port(int lptPort) const;
@@ -28,8 +33,9 @@ struct BridgeConfig {
 
 inline constexpr std::string_view kConfigFileName = "avreal.conf";
 
-// Reads "key = value" lines; blank lines and comments ('#' at the start of a line or after
-// a blank) are skipped. Every value is checked: the file is not trusted.
+// Reads "key = value" lines; blank lines and comment lines (the first non-blank character
+// '#') are skipped, and a UTF-8 byte-order mark is allowed. Every value is checked: the file
+// is not trusted.
 BridgeConfig ParseBridgeConfig(std::string_view text, const std::string& file);
 // ConfigError also when the file is missing, unreadable or larger than any real one.
 BridgeConfig LoadBridgeConfig(const std::filesystem::path& file);

@@ -1,16 +1,19 @@
 #include "BridgeRun.h"
 
 #include <filesystem>
+#include <functional>
 #include <list>
 #include <optional>
 #include <set>
 
 #include "AvrdudeCommand.h"
 #include "BridgeConfig.h"
+#include "BridgeLock.h"
 #include "ChildProcess.h"
 #include "ConfigLocation.h"
 #include "FailureMapping.h"
 #include "FusePlan.h"
+#include "ProgrammerEntry.h"
 #include "ProgressLines.h"
 #include "ReadDirectory.h"
 #include "hexfile/IntelHexReader.h"
@@ -55,20 +58,43 @@ FuseBytes PrintedFuseBytes(const ChildResult& run) {
     return *bytes;
 }
 
+// A failed avrdude call, and whether the controller was what did not answer.
+struct AvrdudeFailure {
+    RunFailure run;
+    bool controllerSilent = false;
+};
+
+// No faster than 125 kHz on any programmer: avrdude rounds the period to what the programmer
+// can do, and an SCK below a quarter of a new controller's 1 MHz reaches it.
+constexpr std::string_view kSlowBitclock = "10";
+constexpr std::string_view kSlowClockText = "100 kHz";
+
 class BridgeSession {
 public:
     BridgeSession(const ProgrammerRequest& request, const BridgeConfig& config, std::ostream& out,
                   std::ostream& err)
         : m_request(request),
           m_config(config),
-          m_target{config.avrdude, config.programmer, config.Port(request.port), config.baud},
+          m_target{config.avrdude, config.programmer, config.Port(request.port), config.baud,
+                   config.bitclock},
           m_out(out),
           m_err(err) {}
 
     int Run();
 
 private:
+    // Refuses, before any call, a programmer avrdude does not know or that cannot program by
+    // ISP.
+    void CheckProgrammer();
+    // The run's first call goes through here: a controller that does not answer at the
+    // programmer's default clock may be a new one on its 1 MHz RC oscillator, so the call is
+    // made once more with a slow clock, which the rest of the run keeps.
+    ChildResult Call(const std::function<std::vector<std::string>()>& command);
     ChildResult Avrdude(const std::vector<std::string>& command);
+    [[noreturn]] void CannotStart(const std::vector<std::string>& command,
+                                  const ChildResult& result) const;
+    // What avrdude may repeat from its command line: the port and the files.
+    std::vector<std::string> EchoedTexts() const;
     std::string ReadBack(const std::string& scratch, std::size_t size, const char* memory) const;
 
     const ProgrammerRequest& m_request;
@@ -77,6 +103,8 @@ private:
     std::ostream& m_out;
     std::ostream& m_err;
     ProgressFilter m_progress{m_err};
+    ReadScratch m_files;  // where avrdude puts what a read run reads
+    bool m_called = false;
 };
 
 int BridgeSession::Run() {
@@ -89,10 +117,15 @@ int BridgeSession::Run() {
         ReadImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
     }
 
+    CheckProgrammer();
+    const BridgeLock lock(m_target);
+
     std::optional<FuseBytes> read;
-    if (NeedsFuseRead(m_request)) read = PrintedFuseBytes(Avrdude(FuseReadCommand(m_target)));
+    if (NeedsFuseRead(m_request)) {
+        read = PrintedFuseBytes(Call([&] { return FuseReadCommand(m_target); }));
+    }
     std::optional<ReadDirectory> scratch;
-    ReadScratch files;
+    ReadScratch& files = m_files;
     if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
         try {
             scratch.emplace();
@@ -111,7 +144,9 @@ int BridgeSession::Run() {
             throw RunFailure{kVerifyFailed, plan.fuses->verifyFailure};
         }
     }
-    const ChildResult run = plan.command ? Avrdude(*plan.command) : ChildResult{};
+    const ChildResult run =
+        plan.command ? Call([&] { return *PlanRun(m_target, m_request, read, files).command; })
+                     : ChildResult{};
 
     if (m_request.read) {
         std::list<StagedFile> outputs;
@@ -135,28 +170,72 @@ int BridgeSession::Run() {
     return kSuccess;
 }
 
+void BridgeSession::CheckProgrammer() {
+    const std::vector<std::string> command =
+        ProgrammerEntryCommand(m_target.executable, m_target.programmer);
+    const ChildResult result = RunChild(command, {}, m_config.stall);
+    if (!result.started) CannotStart(command, result);
+    const std::optional<std::string> modes = ProgrammingModes(result.out, m_target.programmer);
+    if (!modes) {
+        throw RunFailure{kBadCommand, "avrdude knows no programmer '" + m_target.programmer +
+                                          "' (" + m_config.file +
+                                          "); its ids are listed by: avrdude -c '?'"};
+    }
+    if (!ProgramsByIsp(*modes)) {
+        throw RunFailure{kBadCommand,
+                         "programmer '" + m_target.programmer + "' (" + m_config.file +
+                             ") cannot program by ISP (" + (modes->empty() ? "no modes" : *modes) +
+                             "); qor's update turns JTAG off and would leave the controller "
+                             "erased and out of its reach: use an ISP programmer"};
+    }
+}
+
+ChildResult BridgeSession::Call(const std::function<std::vector<std::string>()>& command) {
+    const bool first = !m_called;
+    m_called = true;
+    try {
+        return Avrdude(command());
+    } catch (const AvrdudeFailure& failure) {
+        if (!first || !failure.controllerSilent || m_target.bitclock) throw failure.run;
+    }
+    m_err << "The controller does not answer at the programmer's default clock (a new "
+             "controller runs at 1 MHz); trying again with a slow clock (-B "
+          << kSlowBitclock << ", " << kSlowClockText << ") for the rest of the run\n"
+          << std::flush;
+    m_target.bitclock = std::string(kSlowBitclock);
+    try {
+        return Avrdude(command());
+    } catch (const AvrdudeFailure& again) {
+        throw again.run;
+    }
+}
+
 ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
     const bool detailed = m_request.detailedReport;
     if (detailed) m_err << "avrdude command: " << ShellQuoted(command) << "\n" << std::flush;
-    ChildResult result = RunChild(command, [&](std::string_view piece) {
-        if (detailed) {
-            m_err << piece << std::flush;
-        } else {
-            m_progress.Feed(piece);
-        }
-    });
+    ChildResult result = RunChild(
+        command,
+        [&](std::string_view piece) {
+            if (detailed) {
+                m_err << piece << std::flush;
+            } else {
+                m_progress.Feed(piece);
+            }
+        },
+        m_config.stall);
     if (const int signal = PendingInterrupt()) {
         throw RunFailure{128 + signal, "interrupted"};
     }
-    if (!result.started) {
-        throw RunFailure{kBadCommand, "cannot start avrdude '" + command.front() +
-                                          "': " + result.startError +
-                                          "; install the avrdude package or name it by "
-                                          "'avrdude' in " +
-                                          m_config.file};
+    if (!result.started) CannotStart(command, result);
+    if (result.stalled) {
+        throw AvrdudeFailure{{kNoConnection, "avrdude printed nothing for " +
+                                                 std::to_string(m_config.stall.count()) +
+                                                 " s and was ended: the link to the programmer "
+                                                 "is lost (a cable pulled?)"}};
     }
     if (result.exitCode != 0) {
-        const MappedFailure failure = MapAvrdudeFailure(result.err);
+        const MappedFailure failure = MapAvrdudeFailure(
+            result.err, fs::path(command.front()).filename().string(), EchoedTexts());
         std::string message = failure.meaning;
         if (!failure.evidence.empty()) message += " (" + failure.evidence + ")";
         if (result.signal != 0) {
@@ -164,9 +243,26 @@ ChildResult BridgeSession::Avrdude(const std::vector<std::string>& command) {
         } else if (failure.evidence.empty()) {
             message += "; avrdude ended with " + std::to_string(result.exitCode);
         }
-        throw RunFailure{failure.code, message};
+        throw AvrdudeFailure{{failure.code, message}, failure.controllerSilent};
     }
     return result;
+}
+
+void BridgeSession::CannotStart(const std::vector<std::string>& command,
+                                const ChildResult& result) const {
+    // No avrdude, no programmer to talk to.
+    throw RunFailure{kNoConnection, "cannot start avrdude '" + command.front() +
+                                        "': " + result.startError +
+                                        "; install the Debian package 'avrdude' (apt install "
+                                        "avrdude) or name the program by 'avrdude' in " +
+                                        m_config.file};
+}
+
+std::vector<std::string> BridgeSession::EchoedTexts() const {
+    std::vector<std::string> echoed = {m_target.port, m_files.flash, m_files.eeprom};
+    if (m_request.flashFile) echoed.push_back(*m_request.flashFile);
+    if (m_request.eepromFile) echoed.push_back(*m_request.eepromFile);
+    return echoed;
 }
 
 std::string BridgeSession::ReadBack(const std::string& scratch, std::size_t size,

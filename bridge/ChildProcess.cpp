@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -69,7 +71,8 @@ struct Pipe {
 }  // namespace
 
 ChildResult RunChild(const std::vector<std::string>& command,
-                     const std::function<void(std::string_view)>& onError) {
+                     const std::function<void(std::string_view)>& onError,
+                     std::chrono::milliseconds stall) {
     ChildResult result;
     std::vector<char*> argv;
     for (const std::string& argument : command) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -107,11 +110,24 @@ ChildResult RunChild(const std::vector<std::string>& command,
 
     pollfd fds[2] = {{out.read, POLLIN, 0}, {err.read, POLLIN, 0}};
     char buffer[4096];
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastOutput = Clock::now();
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        if (::poll(fds, 2, -1) < 0) {
+        const auto quiet =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastOutput);
+        const int ready =
+            ::poll(fds, 2, static_cast<int>(std::max<std::int64_t>(0, (stall - quiet).count())));
+        if (ready < 0) {
             if (errno == EINTR) continue;
             break;
         }
+        if (ready == 0) {
+            // Its output may still be held open by a child of its own: stop reading.
+            ::kill(pid, SIGKILL);
+            result.stalled = true;
+            break;
+        }
+        lastOutput = Clock::now();
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);

@@ -1,10 +1,5 @@
 #include "DeviceStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,7 +49,8 @@ fs::path DeviceStore::DefaultDirectory() {
     return fs::current_path() / "avrsim-device";
 }
 
-DeviceStore::DeviceStore(fs::path directory, const PartData& part)
+DeviceStore::DeviceStore(fs::path directory, const PartData& part,
+                         std::optional<std::chrono::milliseconds> wait)
     : m_directory(std::move(directory)), m_part(part) {
     std::error_code error;
     fs::create_directories(m_directory, error);
@@ -62,23 +58,15 @@ DeviceStore::DeviceStore(fs::path directory, const PartData& part)
         throw StoreError("cannot create the device directory '" + m_directory.string() +
                          "': " + error.message());
     }
-    const fs::path lockFile = m_directory / "lock";
-    m_lockFd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (m_lockFd < 0) {
-        throw StoreError("cannot open '" + lockFile.string() + "': " + std::strerror(errno));
-    }
-    int result;
-    do {
-        result = ::flock(m_lockFd, LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        const std::string message = std::strerror(errno);
-        ::close(m_lockFd);
-        throw StoreError("cannot lock '" + lockFile.string() + "': " + message);
+    try {
+        m_lock.emplace(m_directory / "lock", wait,
+                       "the simulated controller '" + m_directory.string() + "'");
+    } catch (const std::runtime_error& e) {
+        throw StoreError(e.what());
     }
 }
 
-DeviceStore::~DeviceStore() { ::close(m_lockFd); }
+DeviceStore::~DeviceStore() = default;
 
 DeviceState DeviceStore::LoadDevice() const {
     std::error_code error;

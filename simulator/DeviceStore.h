@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 
 #include "DeviceState.h"
 #include "FaultSettings.h"
+#include "programmer-contract/RunLock.h"
 #include "programmer-contract/StagedFile.h"
 
 class StoreError : public std::runtime_error {
@@ -30,7 +32,9 @@ public:
     // AVRSIM_DEVICE, or "avrsim-device" in the current directory.
     static std::filesystem::path DefaultDirectory();
 
-    DeviceStore(std::filesystem::path directory, const PartData& part);  // StoreError
+    // Waits for the lock up to `wait`, or without one as long as it takes; StoreError.
+    DeviceStore(std::filesystem::path directory, const PartData& part,
+                std::optional<std::chrono::milliseconds> wait = std::nullopt);
     ~DeviceStore();
     DeviceStore(const DeviceStore&) = delete;
     DeviceStore& operator=(const DeviceStore&) = delete;
@@ -50,5 +54,5 @@ private:
 
     std::filesystem::path m_directory;
     const PartData& m_part;
-    int m_lockFd = -1;
+    std::optional<RunLock> m_lock;
 };

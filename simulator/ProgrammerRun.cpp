@@ -250,13 +250,17 @@ void ProgrammerSession::ReportFuseBytes(const DeviceState& device) const {
           << Hex2(device.FuseByteValue(FuseByte::Lock)) << "\n";
 }
 
+// A run that finds the controller taken (another run, or a session of the simulated STK500)
+// waits this long, then ends with 40 naming the holder.
+constexpr std::chrono::seconds kControllerWait{5};
+
 }  // namespace
 
 int RunProgrammer(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     return ReportFailures(err, [&] {
         try {
             const ProgrammerRequest request = ParseCommandLine(args, kMega128);
-            DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);
+            DeviceStore store(DeviceStore::DefaultDirectory(), kMega128, kControllerWait);
             return ProgrammerSession(request, store, out, err).Run();
         } catch (const StoreError& error) {
             throw RunFailure{kNoConnection,

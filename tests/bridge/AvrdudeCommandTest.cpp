@@ -38,7 +38,7 @@ TEST(AvrdudeCommand, EachRequestBecomesTheseAvrdudeCalls) {
         {"+mega128 -ab -o6000 -r -p1 -dsettings.eep", std::nullopt,
          kBase + "-U eeprom:r:/tmp/s/eeprom.hex:i" + kFuseReads},
         {std::string("+mega128 -ab -o6000 -e -w -v -p1 ") + kUpdateFuses, kNew,
-         kBase + "-e -U lfuse:w:0x1f:m -U hfuse:w:0xcf:m -U efuse:w:0xff:m"},
+         kBase + "-e -U hfuse:w:0xcf:m -U lfuse:w:0x1f:m -U efuse:w:0xff:m"},
         {"+mega128 -ab -o6000 -w -v -p1 -cprogram.hex", std::nullopt,
          kBase + "-D -U flash:w:program.hex:i"},
         {"+mega128 -ab -o6000 -w -v -p1 -fblb0=2,blb1=2", kUpdated, kBase + "-U lock:w:0xeb:m"},

@@ -13,6 +13,7 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
         const char* report;
         int code;
         const char* evidence;
+        bool controllerSilent = false;
     } kCases[] = {
         {"no serial port",
          "avrdude OS error: cannot open port /dev/ttyUSB0: No such file or directory\n"
@@ -45,7 +46,7 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
          "avrdude error: program enable: target does not answer (0x01)\n"
          "avrdude error: initialization failed, rc=-1\n"
          "        - double check the connections and try again\n",
-         kNoConnection, nullptr},
+         kNoConnection, nullptr, true},
         {"another chip",
          "avrdude: AVR device initialized and ready to accept instructions\n"
          "avrdude: device signature = 0x1e9701 (probably m103)\n"
@@ -53,6 +54,7 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
          "        double check chip or use -F to override this check\n\n"
          "avrdude done.  Thank you.\n",
          kChipUnknown, "avrdude error: expected signature for ATmega128 is 1E 97 02"},
+        // A controller that does not answer: no valid signature is no connection.
         {"a signature of all ones",
          "avrdude: device signature = 0xffffff (probably .xmega) (retrying)\n"
          "avrdude: device signature = 0xffffff (probably .xmega)\n"
@@ -60,7 +62,13 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
          "avrdude error: expected signature for ATmega128 is 1E 97 02\n"
          "        Double check connections and try again, or use -F to override\n"
          "        this check.\n",
-         kChipUnknown, nullptr},
+         kNoConnection, "avrdude error: Yikes!  Invalid device signature.", true},
+        {"a signature of all zeros",
+         "avrdude: device signature = 0x000000 (retrying)\n"
+         "avrdude: device signature = 0x000000\n"
+         "avrdude error: Yikes!  Invalid device signature.\n"
+         "avrdude error: expected signature for ATmega128 is 1E 97 02\n",
+         kNoConnection, nullptr, true},
         {"a flash that does not verify",
          "avrdude: verifying flash memory against program.hex\n\n"
          "Reading | ################################################## | 100% 0.00s\n\n"
@@ -98,13 +106,91 @@ TEST(FailureMapping, AvrdudeReportsMapOntoTheExitCodes) {
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
-        const MappedFailure failure = MapAvrdudeFailure(c.report);
+        const MappedFailure failure = MapAvrdudeFailure(c.report, "avrdude", {});
         EXPECT_EQ(failure.code, c.code);
         EXPECT_FALSE(failure.meaning.empty());
+        EXPECT_EQ(failure.controllerSilent, c.controllerSilent);
         if (c.evidence) {
             EXPECT_EQ(failure.evidence, c.evidence);
         }
     }
+}
+
+// A file or port name may hold any text the mapping looks for; only what avrdude says of its
+// own decides. Each row names the program file and the port after one of those texts, in a
+// run whose flash did not verify.
+TEST(FailureMapping, NamesAvrdudeRepeatsNeverDecide) {
+    const char* const kPhrases[] = {"cannot find programmer id",
+                                    "invalid baud rate",
+                                    "cannot find part",
+                                    "cannot open config file",
+                                    "Usage: ",
+                                    "is not readable",
+                                    "is not writeable",
+                                    "read from file",
+                                    "write to file",
+                                    "invalid record at line",
+                                    "checksum mismatch at line",
+                                    "out of range at line",
+                                    "cannot open port",
+                                    "unable to open programmer",
+                                    "not responding",
+                                    "not in sync",
+                                    "cannot find USB device",
+                                    "did not find any",
+                                    "timeout",
+                                    "target does not answer",
+                                    "target doesn't answer",
+                                    "initialization failed",
+                                    "Target not detected",
+                                    "unable to read signature",
+                                    "Invalid device signature",
+                                    "expected signature for",
+                                    "differs in signature",
+                                    "signature does not match"};
+    for (const char* phrase : kPhrases) {
+        SCOPED_TRACE(phrase);
+        const std::string file = std::string("/w/") + phrase + "-fix.hex";
+        const std::string port = std::string("/dev/serial/by-id/") + phrase;
+        const std::string report =
+            "avrdude: AVR device initialized and ready to accept instructions\n"
+            "avrdude: device signature = 0x1e9702 (probably m128)\n"
+            "avrdude: reading input file " +
+            file +
+            " for flash\n"
+            "avrdude: writing 256 bytes flash ...\n"
+            "avrdude: verifying flash memory against " +
+            file +
+            "\n"
+            "avrdude warning: verification mismatch\n"
+            "        device 0x01 != input 0x00 at addr 0x0000 (error)\n"
+            "avrdude error: verification mismatch\n"
+            "avrdude: port " +
+            port +
+            " left as it was\n"
+            "\navrdude done.  Thank you.\n";
+        const MappedFailure failure = MapAvrdudeFailure(report, "avrdude", {file, port});
+        EXPECT_EQ(failure.code, kVerifyFailed) << failure.evidence;
+        EXPECT_EQ(failure.evidence, "avrdude warning: verification mismatch");
+    }
+}
+
+// Lines avrdude did not write as its own diagnostics (continuations, listings) never decide,
+// nor does another program's name at the start of a line.
+TEST(FailureMapping, OnlyAvrdudesOwnLinesDecide) {
+    const MappedFailure failure = MapAvrdudeFailure(
+        "        double check the timeout and try again\n"
+        "Valid programmers are: not in sync\n"
+        "avrdudex error: cannot open port\n"
+        "avrdude-7.1 error: verification mismatch\n",
+        "avrdude-7.1", {});
+    EXPECT_EQ(failure.code, kVerifyFailed);
+    EXPECT_EQ(failure.evidence, "avrdude-7.1 error: verification mismatch");
+    // Verbose, avrdude names the function that speaks.
+    EXPECT_EQ(MapAvrdudeFailure("avrdude main() error: Yikes!  Invalid device signature.\n",
+                                "avrdude", {})
+                  .code,
+              kNoConnection);
 }
 
 TEST(ProgressLines, AvrdudePhasesBecomeOneShortLineEach) {

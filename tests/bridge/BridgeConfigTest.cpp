@@ -14,20 +14,50 @@ namespace {
 
 TEST(BridgeConfig, ReadsEveryKeyWithCommentsAndBlanks) {
     const BridgeConfig config = ParseBridgeConfig(
-        "# Arduino as ISP on the first serial adapter\r\n"
+        "\xEF\xBB\xBF# Arduino as ISP on the first serial adapter\r\n"
         "\n"
-        "  programmer =  stk500v1   # avrdude -c\n"
+        "  programmer =  stk500v1  \r\n"
+        "   # the port below is avrdude's -P\n"
         "port1=/dev/ttyUSB0\n"
-        "port3 = /dev/serial/by-id/usb-Прибор#1\n"
+        "port3 = /dev/serial/by-id/usb-Прибор #1\n"
         "baud = 19200\n"
-        "avrdude = /opt/avrdude 7/bin/avrdude\n",
+        "avrdude = /opt/avrdude 7/bin/avrdude\n"
+        "bitclock = 125kHz\n"
+        "stall = 90\n",
         "avreal.conf");
+    EXPECT_EQ(config.bitclock, "125kHz");
+    EXPECT_EQ(config.stall, std::chrono::seconds(90));
+    for (const char* bitclock : {"8", "8.5", "1MHz", "32000Hz"}) {
+        EXPECT_EQ(ParseBridgeConfig("programmer = usbasp\nbitclock = " + std::string(bitclock),
+                                    "avreal.conf")
+                      .bitclock,
+                  bitclock);
+    }
     EXPECT_EQ(config.programmer, "stk500v1");
     EXPECT_EQ(config.Port(1), "/dev/ttyUSB0");
-    EXPECT_EQ(config.Port(3), "/dev/serial/by-id/usb-Прибор#1");  // '#' inside a value stays
     EXPECT_EQ(config.baud, "19200");
     EXPECT_EQ(config.avrdude, "/opt/avrdude 7/bin/avrdude");
     EXPECT_THROW(config.Port(2), ConfigError);
+}
+
+// A comment fills a line: '#' anywhere else is part of the value, since ports hold it.
+TEST(BridgeConfig, HashInsideAValueIsKept) {
+    const struct {
+        const char* line;
+        const char* port;
+    } kCases[] = {
+        {"port1 = /dev/serial/by-id/usb-Board #1", "/dev/serial/by-id/usb-Board #1"},
+        {"port1 = /dev/ttyUSB#2", "/dev/ttyUSB#2"},
+        {"port1 = # not a comment", "# not a comment"},
+        {"port1 = /dev/ttyACM0   # the Arduino", "/dev/ttyACM0   # the Arduino"},
+        {"\xEF\xBB\xBFport1 = usb", "usb"},  // the mark before the first key
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.line);
+        const BridgeConfig config =
+            ParseBridgeConfig(std::string(c.line) + "\nprogrammer = usbasp\n", "avreal.conf");
+        EXPECT_EQ(config.Port(1), c.port);
+    }
 }
 
 TEST(BridgeConfig, DefaultsAndMissingPortNameTheFile) {
@@ -54,7 +84,10 @@ TEST(BridgeConfig, EachMalformedLineIsRefusedByFileAndLine) {
         {"colour = blue", "unknown key 'colour'"},
         {"port4 = /dev/ttyS3", "unknown key 'port4'"},
         {"port2 =", "'port2' has no value"},
-        {"port2 = # no value", "'port2' has no value"},
+        {"port2 = \t", "'port2' has no value"},
+        // A comment after a value is part of it; an id has no room for one.
+        {"programmer = usbasp # the USBasp", "no avrdude programmer id"},
+        {"\xEF\xBB\xBFport2 = usb", "expected 'key = value'"},  // a mark inside the file
         {"port2 = /dev/tty\x1b[2J", "control character"},
         {"port2 = a\tb", "control character"},
         {"port2 = -F", "must not start with '-'"},
@@ -65,6 +98,13 @@ TEST(BridgeConfig, EachMalformedLineIsRefusedByFileAndLine) {
         {"baud = 0", "baud must be a number"},
         {"baud = 12345678", "baud must be a number"},
         {"avrdude = a\x7f", "control character"},
+        {"bitclock = fast", "bitclock must be a period"},
+        {"bitclock = 0", "bitclock must be a period"},
+        {"bitclock = 0.0kHz", "bitclock must be a period"},
+        {"bitclock = 1.", "bitclock must be a period"},
+        {"bitclock = 125 kHz", "bitclock must be a period"},
+        {"stall = 0", "stall must be a number of seconds"},
+        {"stall = 3601", "stall must be a number of seconds"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.line);

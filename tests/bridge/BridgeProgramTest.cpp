@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "BridgeLock.h"
 #include "ScratchDir.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
@@ -137,7 +138,7 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads,
-                                    kAvrdude + " -e -U lfuse:w:0x1f:m -U hfuse:w:0xcf:m "
+                                    kAvrdude + " -e -U hfuse:w:0xcf:m -U lfuse:w:0x1f:m "
                                                "-U efuse:w:0xff:m"}));
     // Without -! only the phases show, each once.
     EXPECT_EQ(run.err,
@@ -225,9 +226,6 @@ TEST_F(BridgeProgram, CommandAndConfigurationFaultsEndWith70) {
         {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-x"}, "unknown option '-x'"},
         {"programmer = usbasp\nport1 = usb\n", {"+mega128", "-r", "-p2"}, "no 'port2' for -p2"},
         {"programmer = usbasp\nport1 usb\n", {"+mega128", "-r"}, "avreal.conf:2: "},
-        {"programmer = usbasp\nport1 = usb\navrdude = /nonexistent/avrdude\n",
-         {"+mega128", "-r"},
-         "cannot start avrdude '/nonexistent/avrdude'"},
         {nullptr, {"+mega128", "-r"}, "avreal.conf"},
     };
     for (const auto& c : kCases) {
@@ -242,6 +240,124 @@ TEST_F(BridgeProgram, CommandAndConfigurationFaultsEndWith70) {
         EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
     }
     EXPECT_TRUE(Calls().isEmpty());
+}
+
+// No avrdude is no programmer to talk to; the line names the package that brings it.
+TEST_F(BridgeProgram, AMissingAvrdudeIsNoConnectionNamingThePackage) {
+    WriteConfig("programmer = usbasp\nport1 = usb\navrdude = /nonexistent/avrdude\n");
+    const Finished run = Bridge({"+mega128", "-r"});
+    EXPECT_EQ(run.code, kNoConnection);
+    EXPECT_TRUE(run.err.contains("cannot start avrdude '/nonexistent/avrdude'"))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("install the Debian package 'avrdude'")) << run.err.toStdString();
+}
+
+// Only a programmer that reaches the controller by ISP is taken: qor's update turns JTAG off.
+TEST_F(BridgeProgram, ProgrammersThatCannotProgramByIspAreRefusedBeforeAnyCall) {
+    const struct {
+        const char* modes;  // the prog_modes of avrdude's entry; empty: no entry
+        int code;
+        const char* says;
+    } kCases[] = {
+        {"PM_JTAG | PM_XMEGAJTAG | PM_AVR32JTAG", kBadCommand, "cannot program by ISP"},
+        {"PM_HVPP | PM_HVSP", kBadCommand, "cannot program by ISP"},
+        {"PM_ISPX", kBadCommand, "cannot program by ISP"},
+        {"", kBadCommand, "avrdude knows no programmer 'usbasp'"},
+        {"PM_TPI | PM_ISP | PM_PDI", kSuccess, "Done."},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.modes);
+        QFile::remove(m_fake + "/calls.txt");
+        WriteWholeFile(m_fake + "/modes.txt", c.modes);
+        const Finished run = Bridge({"+mega128", "-e", "-p1"});
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_EQ(Calls().size(), c.code == kSuccess ? 1 : 0);
+    }
+}
+
+// A controller that gives no valid signature at the programmer's default clock may be a new one
+// on its 1 MHz RC oscillator: the first call is made once more with a slow clock, which the rest
+// of the run keeps. A wrong chip is never retried, and a set bitclock is the only clock tried.
+TEST_F(BridgeProgram, ASilentControllerIsTriedOnceMoreWithASlowClock) {
+    const char* const kSilentFirst =
+        "1\navrdude: device signature = 0x000000\n"
+        "avrdude error: Yikes!  Invalid device signature.\n";
+    const char* const kSilentAll =
+        "1+\navrdude: device signature = 0x000000\n"
+        "avrdude error: Yikes!  Invalid device signature.\n";
+    const QString update = "-fsut=1,cksel=F";
+    const QString slow = kAvrdude + " -B 10";
+    const struct {
+        const char* what;
+        const char* config;  // added to the configuration
+        const char* fail;    // fail.txt
+        int code;
+        QStringList calls;
+    } kCases[] = {
+        {"answers at the slow clock",
+         "",
+         kSilentFirst,
+         kSuccess,
+         {kAvrdude + " " + kFuseReads, slow + " " + kFuseReads, slow + " -e -V -U lfuse:w:0xdf:m"}},
+        {"silent at the slow clock too",
+         "",
+         kSilentAll,
+         kNoConnection,
+         {kAvrdude + " " + kFuseReads, slow + " " + kFuseReads}},
+        {"a wrong chip",
+         "",
+         "1\navrdude error: expected signature for ATmega128 is 1E 97 02\n",
+         kChipUnknown,
+         {kAvrdude + " " + kFuseReads}},
+        {"a set bitclock",
+         "bitclock = 125kHz\n",
+         kSilentFirst,
+         kNoConnection,
+         {kAvrdude + " -B 125kHz " + kFuseReads}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_fake + "/calls.txt");
+        QFile::remove(m_fake + "/fuses.txt");
+        WriteConfig(QString("programmer = usbasp\nport1 = usb\navrdude = %1\n%2")
+                        .arg(FAKE_AVRDUDE_PATH, c.config));
+        WriteWholeFile(m_fake + "/fail.txt", c.fail);
+        const Finished run = Bridge({"+mega128", "-e", "-w", "-p1", update});
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(run.err.contains("trying again with a slow clock (-B 10, 100 kHz)"),
+                  c.calls.size() > 1 && c.calls[1].startsWith(slow))
+            << run.err.toStdString();
+    }
+}
+
+// avrdude that hangs without a word (a dropped serial link) is ended after the stated time.
+TEST_F(BridgeProgram, AnAvrdudeThatPrintsNothingForTheStallTimeIsEnded) {
+    WriteConfig(QString("programmer = usbasp\nport1 = usb\navrdude = %1\nstall = 1\n")
+                    .arg(FAKE_AVRDUDE_PATH));
+    WriteWholeFile(m_fake + "/stall.txt", "");
+    const Finished run = Bridge({"+mega128", "-e", "-p1"});
+    EXPECT_EQ(run.code, kNoConnection);
+    EXPECT_TRUE(run.err.contains("avrdude printed nothing for 1 s and was ended"))
+        << run.err.toStdString();
+}
+
+// A second run on the same programmer waits for the first, and gives up after a few seconds
+// naming it.
+TEST_F(BridgeProgram, OneRunAtATimeOnAProgrammer) {
+    const AvrdudeTarget target{FAKE_AVRDUDE_PATH, "usbasp", "usb", {}, {}};
+    {
+        const RunLock held(BridgeLockFile(target), std::chrono::seconds(1), "test");
+        const Finished run = Bridge({"+mega128", "-e", "-p1"});
+        EXPECT_EQ(run.code, kNoConnection);
+        EXPECT_TRUE(run.err.contains("programmer 'usbasp' on 'usb' is in use by process " +
+                                     QString::number(::getpid())))
+            << run.err.toStdString();
+        EXPECT_TRUE(Calls().isEmpty());
+    }
+    // Released (as the kernel releases it when its holder dies): the next run goes ahead.
+    EXPECT_EQ(Bridge({"+mega128", "-e", "-p1"}).code, kSuccess);
 }
 
 TEST_F(BridgeProgram, ABareNameIsTakenFromTheCurrentDirectory) {

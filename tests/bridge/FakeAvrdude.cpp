@@ -6,7 +6,13 @@
 //   fuses.txt         the fuse bytes "lfuse hfuse efuse lock" in hex (a new device if absent)
 //   read-flash.hex    what a flash read writes (read-eeprom.hex likewise; else an empty image)
 //   fail.txt          "N" on its first line: call N (counted from 1) prints the rest of the
-//                     file on standard error, after its operations, and ends with 1
+//                     file on standard error, after its operations, and ends with 1; "N+":
+//                     call N and every later one
+//   stall.txt         when present, a call hangs without a word, as avrdude on a dropped link
+//   modes.txt         the prog_modes of the programmer's entry ("-c ID/At", not counted as a
+//                     call); PM_ISP if absent, no entry at all if the file is empty
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -40,6 +46,17 @@ int main(int argc, char** argv) {
     const char* dir = std::getenv("FAKE_AVRDUDE_DIR");
     if (!dir) return 99;
     g_dir = dir;
+    bool ok = false;
+    if (argc == 3 && std::string(argv[1]) == "-c" && std::string(argv[2]).ends_with("/At")) {
+        const std::string id = std::string(argv[2]).substr(0, std::string(argv[2]).size() - 3);
+        std::string modes = Slurp(g_dir + "/modes.txt", ok);
+        if (!ok) modes = "PM_ISP";
+        if (!modes.empty()) {
+            std::printf(".prog\t%s\tid\t\"%s\"\n.prog\t%s\tprog_modes\t%s\n", id.c_str(),
+                        id.c_str(), id.c_str(), modes.c_str());
+        }
+        return 0;
+    }
     const int call = CallNumber() + 1;
     {
         std::ofstream calls(g_dir + "/calls.txt", std::ios::app);
@@ -47,9 +64,11 @@ int main(int argc, char** argv) {
         calls << "--\n";
     }
 
+    if (std::ifstream(g_dir + "/stall.txt")) {
+        for (;;) ::pause();
+    }
     std::map<std::string, unsigned> fuses = {
         {"lfuse", 0xE1}, {"hfuse", 0x99}, {"efuse", 0xFD}, {"lock", 0xFF}};
-    bool ok = false;
     std::istringstream saved(Slurp(g_dir + "/fuses.txt", ok));
     if (ok)
         saved >> std::hex >> fuses["lfuse"] >> fuses["hfuse"] >> fuses["efuse"] >> fuses["lock"];
@@ -96,7 +115,10 @@ int main(int argc, char** argv) {
     }
     std::istringstream fail(Slurp(g_dir + "/fail.txt", ok));
     int failing = 0;
-    if (ok && (fail >> failing) && failing == call) {
+    const bool fails = ok && (fail >> failing);
+    const bool andLater = fails && fail.peek() == '+';
+    if (andLater) fail.get();
+    if (fails && (failing == call || (andLater && call > failing))) {
         std::string rest((std::istreambuf_iterator<char>(fail)), {});
         std::cerr << rest;
         return 1;

@@ -10,13 +10,15 @@
 
 namespace {
 
-int UseAvrdude(const QStringList& args) {
+Finished RunUseAvrdude(const QStringList& args, const QString& path = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QOR_BRIDGE_DIR", QFileInfo(BRIDGE_PATH).absolutePath());
+    if (!path.isEmpty()) environment.insert("PATH", path);
     return Execute(QString(QOR_SOURCE_DIR) + "/scripts/use-avrdude", args, QDir::currentPath(),
-                   environment)
-        .code;
+                   environment);
 }
+
+int UseAvrdude(const QStringList& args) { return RunUseAvrdude(args).code; }
 
 QByteArray Read(const QString& path) { return QFile::exists(path) ? ReadWholeFile(path) : ""; }
 
@@ -77,6 +79,37 @@ TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBri
     EXPECT_EQ(UseAvrdude({dir, "usbasp", "-F"}), 2);
     EXPECT_EQ(UseAvrdude({dir}), 2);
     EXPECT_EQ(Read(dir + "/avreal.conf"), before);
+}
+
+// avrdude's own entry decides: an id it does not know, or a programmer that cannot program by
+// ISP, is refused, and so is every id when avrdude is missing; nothing is written.
+TEST(UseAvrdudeScript, RefusesWhatCannotProgramTheControllerByIsp) {
+    ScratchDir scratch;
+    const QString dir = scratch.File("work");
+    // A system without avrdude: only what the script needs before it looks for it.
+    const QString bare = scratch.File("bin");
+    ASSERT_TRUE(QDir().mkpath(bare));
+    for (const char* tool : {"bash", "dirname"}) {
+        ASSERT_TRUE(QFile::link(QString("/usr/bin/") + tool, bare + "/" + tool));
+    }
+    const struct {
+        const char* programmer;
+        bool withoutAvrdude;
+        int code;
+        const char* says;
+    } kCases[] = {
+        {"jtag2", false, 2, "'jtag2' cannot program by ISP (PM_JTAG"},
+        {"dragon_jtag", false, 2, "cannot program by ISP"},
+        {"usbsap", false, 2, "avrdude knows no programmer 'usbsap'"},
+        {"usbasp", true, 1, "install the Debian package 'avrdude'"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.programmer);
+        const Finished run = RunUseAvrdude({dir, c.programmer}, c.withoutAvrdude ? bare : "");
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_TRUE(run.err.contains(c.says)) << run.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir + "/avreal.conf"));
+    }
 }
 
 }  // namespace

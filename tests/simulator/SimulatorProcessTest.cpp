@@ -289,4 +289,20 @@ TEST_F(SimulatorProcesses, RunsAtTheSameTimeDoNotInterleave) {
     EXPECT_EQ(flash[0x1F000], 0x22);
 }
 
+// A run that finds the controller taken longer than a few seconds gives up naming the holder,
+// rather than waiting behind it for good.
+TEST_F(SimulatorProcesses, ARunThatFindsTheControllerTakenGivesUpNamingTheHolder) {
+    ASSERT_EQ(AvrsimRun({"delay", "20000"}).code, 0);
+    QProcess first;
+    ASSERT_NO_FATAL_FAILURE(StartAndWaitFor(first, {"+mega128", "-e"}, m_dir, "Erasing"));
+    const Finished second = Direct("avreal.exe", " +mega128 -r -dsecond.eep");
+    EXPECT_EQ(second.code, kNoConnection);
+    EXPECT_TRUE(second.err.contains("is in use by process " + QString::number(first.processId()) +
+                                    " (avreal32.exe)"))
+        << second.err.toStdString();
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_EQ(AvrsimRun({"delay", "0"}).code, 0);
+}
+
 }  // namespace
