@@ -2,9 +2,9 @@
 
 #include "FakeServices.h"
 #include "RecordingSink.h"
+#include "RequestedRun.h"
 #include "ScratchDir.h"
 #include "operations/DeviceSession.h"
-#include "programmer-contract/CommandLine.h"
 
 namespace {
 
@@ -27,10 +27,7 @@ protected:
         fakes.clock.step = 1;
         // A settings read, as the programmer's grammar reads the run, leaves settings behind.
         fakes.processLauncher.onRun = [](const ProcessRequest& request) {
-            std::vector<std::string> arguments;
-            for (const QString& argument : request.arguments)
-                arguments.push_back(argument.toStdString());
-            const ProgrammerRequest asked = ParseCommandLine(arguments, kMega128);
+            const ProgrammerRequest asked = RequestedRun(request);
             if (asked.read && asked.eepromFile)
                 WriteWholeFile(QString::fromStdString(*asked.eepromFile),
                                ":0400000001020304F2\r\n:00000001FF\r\n");

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "OperationsFixture.h"
-#include "programmer-contract/CommandLine.h"
+#include "RequestedRun.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -23,10 +23,7 @@ protected:
     // run's arguments, leaves what `savedSettings` says, by default what a controller with
     // settings gives.
     void SaveSettingsOnRead(const ProcessRequest& request) const {
-        std::vector<std::string> arguments;
-        for (const QString& argument : request.arguments)
-            arguments.push_back(argument.toStdString());
-        const ProgrammerRequest asked = ParseCommandLine(arguments, kMega128);
+        const ProgrammerRequest asked = RequestedRun(request);
         if (asked.read && asked.eepromFile)
             WriteWholeFile(QString::fromStdString(*asked.eepromFile), savedSettings);
     }
