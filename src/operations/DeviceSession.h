@@ -29,10 +29,11 @@ public:
     // Saves the settings into a file the user names, programs the fuses, the program and the
     // boot-lock bits, and writes the settings back; the first failed run ends it.
     void UpdateDevice(FileFields& fields);
-    // Reads the settings into a file the user names, which becomes the settings file.
+    // Reads the settings into a file the user names, which becomes the settings file once the
+    // read succeeded.
     void ReadDeviceSettings(FileFields& fields);
-    // Reads the program into a file the user names, which becomes the program file, and
-    // describes that file; true when a run was made, so the file holds what it read.
+    // Reads the program into a file the user names, which then becomes the program file and is
+    // described; true when the read succeeded. A failed read leaves the field as it was.
     bool ReadDeviceProgram(FileFields& fields);
     // Fuses, flash, EEPROM and lock bits, each when the stored profile or a filled field asks.
     void AutoProgram(const FileFields& fields);
