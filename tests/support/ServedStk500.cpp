@@ -4,9 +4,10 @@
 
 #include <utility>
 
-ServedStk500::ServedStk500(QString avrsim, QString port) : m_port(std::move(port)) {
+ServedStk500::ServedStk500(QString avrsim, QString port, const QStringList& options)
+    : m_port(std::move(port)) {
     m_server.setProgram(std::move(avrsim));
-    m_server.setArguments({"serve-stk500", m_port});
+    m_server.setArguments(QStringList{"serve-stk500"} + options + QStringList{m_port});
 }
 
 ServedStk500::~ServedStk500() {

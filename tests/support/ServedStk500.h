@@ -2,12 +2,14 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // `avrsim serve-stk500 PORT`: the simulated STK500 programmer that avrdude talks to, serving the
 // simulated controller of AVRSIM_DEVICE (as the environment holds it) until stopped.
 class ServedStk500 {
 public:
-    ServedStk500(QString avrsim, QString port);
+    // `options` go before the port, such as {"--protocol", "stk500v2"}.
+    ServedStk500(QString avrsim, QString port, const QStringList& options = {});
     ~ServedStk500();  // stops a server still running
     ServedStk500(const ServedStk500&) = delete;
     ServedStk500& operator=(const ServedStk500&) = delete;
