@@ -33,3 +33,8 @@ int ServedStk500::Stop() {
     }
     return m_server.exitStatus() == QProcess::NormalExit ? m_server.exitCode() : -1;
 }
+
+void ServedStk500::Kill() {
+    m_server.kill();
+    m_server.waitForFinished(10000);
+}

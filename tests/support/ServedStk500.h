@@ -18,6 +18,8 @@ public:
     QString Start();
     // Sends the stop signal; the server's exit code, -1 when it did not end by itself.
     int Stop();
+    // Kills the server at once, as a programmer that loses power mid-write.
+    void Kill();
     bool Running() const { return m_server.state() != QProcess::NotRunning; }
     int ExitCode() const { return m_server.exitCode(); }
     const QString& Port() const { return m_port; }
