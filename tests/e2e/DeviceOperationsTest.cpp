@@ -63,7 +63,8 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Programmers, DeviceOperationsOnEitherProgrammer,
-                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge,
+                                           ProgrammerKind::AvrdudeBridgeStk500v2),
                          [](const auto& info) { return ProgrammerKindName(info.param); });
 
 TEST_P(DeviceOperationsOnEitherProgrammer, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {
