@@ -5,10 +5,10 @@
 
 #include "DeviceStore.h"
 #include "ImageWarnings.h"
-#include "StagedFile.h"
 #include "Stk500Server.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 

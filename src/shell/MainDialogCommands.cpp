@@ -13,14 +13,14 @@ void MainDialog::ShowAbout() {
 
 void MainDialog::ShowHelp() {
     // A help button that does nothing would leave the user guessing.
-    if (!GetServices().helpViewer.ShowTopic(m_programmer.Directory() +
+    if (!GetServices().helpViewer.ShowTopic(Programmer().Directory() +
                                             QStringLiteral("/qor.chm::qoravrprog.html")))
         ShowMessage(
             QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));
 }
 
 void MainDialog::OpenFuseDialog() {
-    FuseDialog dialog(GetServices(), m_programmer);
+    FuseDialog dialog(GetServices(), Programmer());
     dialog.DoModal();
 }
 

@@ -12,9 +12,9 @@
 #include <QThread>
 
 #include "DeviceStore.h"
-#include "ExitCodes.h"
 #include "ServedStk500.h"
 #include "SimulatorFixture.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

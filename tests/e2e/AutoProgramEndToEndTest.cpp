@@ -4,11 +4,11 @@
 
 #include "FakeServices.h"
 #include "MessageLines.h"
-#include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/PartData.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"

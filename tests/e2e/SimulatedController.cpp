@@ -6,9 +6,9 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "PartData.h"
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/PartData.h"
 
 std::string ProgrammerKindName(ProgrammerKind kind) {
     switch (kind) {
