@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CommandLine.h"
 #include "FusePlan.h"
-#include "PartData.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/PartData.h"
 
 // How avrdude reaches the controller: from avreal.conf and the run's "-pN".
 struct AvrdudeTarget {

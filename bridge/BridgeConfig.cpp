@@ -1,6 +1,6 @@
 #include "BridgeConfig.h"
 
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "ExitCodes.h"
-#include "RunFailure.h"
+#include "programmer-contract/ExitCodes.h"
+#include "programmer-contract/RunFailure.h"
 
 namespace fs = std::filesystem;
 

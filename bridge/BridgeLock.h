@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "AvrdudeCommand.h"
-#include "RunLock.h"
+#include "programmer-contract/RunLock.h"
 
 // One bridge run at a time on a programmer and its port, whichever working directory and user
 // each run comes from: two runs interleaved on one programmer fail both, and one's chip erase

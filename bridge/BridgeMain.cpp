@@ -3,7 +3,7 @@
 
 #include "BridgeRun.h"
 #include "ChildProcess.h"
-#include "OutputEnding.h"
+#include "programmer-contract/OutputEnding.h"
 
 int main(int argc, char** argv) {
     DeferInterrupts();

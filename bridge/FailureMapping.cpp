@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

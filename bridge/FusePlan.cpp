@@ -1,6 +1,6 @@
 #include "FusePlan.h"
 
-#include "FuseAssignments.h"
+#include "programmer-contract/FuseAssignments.h"
 
 namespace {
 

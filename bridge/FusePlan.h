@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "PartData.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/PartData.h"
 
 // The fuse and lock bytes a run leaves on the controller: the fields of "-f" and the lock
 // mode applied to the bytes as read, so the bits no field names (unused bits and SPIEN

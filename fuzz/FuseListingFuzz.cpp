@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fuses/FuseFieldTable.h"
-#include "fuses/FuseListing.h"
+#include "fuses/FuseListingReader.h"
 #include "fuses/FuseOptions.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "CommandLine.h"
-#include "FuseAssignments.h"
-#include "PartData.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/FuseAssignments.h"
+#include "programmer-contract/PartData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

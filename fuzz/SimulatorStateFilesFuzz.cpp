@@ -7,7 +7,7 @@
 
 #include "DeviceStore.h"
 #include "FaultSettings.h"
-#include "PartData.h"
+#include "programmer-contract/PartData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

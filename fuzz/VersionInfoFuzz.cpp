@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <span>
 
-#include "shell/ElfSection.h"
-#include "shell/VersionBlockQuery.h"
-#include "shell/VersionInfoReader.h"
+#include "version/ElfSection.h"
+#include "version/VersionBlockQuery.h"
+#include "version/VersionInfoReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

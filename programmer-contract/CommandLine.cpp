@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "programmer-contract/CommandLine.h"
 
 #include <cctype>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "FuseAssignments.h"
-#include "PartData.h"
+#include "programmer-contract/FuseAssignments.h"
+#include "programmer-contract/PartData.h"
 
 class CommandLineError : public std::runtime_error {
 public:

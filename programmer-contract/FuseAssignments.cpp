@@ -1,4 +1,4 @@
-#include "FuseAssignments.h"
+#include "programmer-contract/FuseAssignments.h"
 
 #include <algorithm>
 #include <string>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "PartData.h"
+#include "programmer-contract/PartData.h"
 
 struct FuseAssignment {
     const FuseFieldInfo* field;

@@ -1,15 +1,19 @@
-#include "FuseListing.h"
+#include "programmer-contract/FuseListing.h"
 
 #include <cctype>
-#include <string>
 
-#include "FuseAssignments.h"
+#include "programmer-contract/FuseAssignments.h"
+
+std::string ListingName(const FuseFieldInfo& field) {
+    std::string name(field.name);
+    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return name;
+}
 
 void PrintFuseListing(std::ostream& out, const PartData& part, const FuseBytes& bytes) {
     for (const FuseFieldInfo& field : part.fields) {
-        std::string name(field.name);
-        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out << ' ' << name << " = " << FieldValueChar(FieldValue(field, bytes)) << '\n';
+        out << kListingLead << ListingName(field) << kListingSeparator
+            << FieldValueChar(FieldValue(field, bytes)) << '\n';
     }
     out.flush();
 }

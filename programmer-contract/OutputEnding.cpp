@@ -1,8 +1,8 @@
-#include "OutputEnding.h"
+#include "programmer-contract/OutputEnding.h"
 
 #include <ostream>
 
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 
 int ExitCodeAfterOutput(int code, std::ostream& out, std::ostream& err) {
     out.flush();

@@ -64,6 +64,14 @@ inline constexpr PartData kMega128{
     }},
 };
 
+// The place of the field called `name` in the part's listing order. Used in constant
+// expressions only, so a name the table lacks stops the build.
+consteval std::size_t FieldIndexOf(const PartData& part, std::string_view name) {
+    for (std::size_t i = 0; i < part.fields.size(); ++i)
+        if (part.fields[i].name == name) return i;
+    throw "the part has no field of this name";
+}
+
 inline constexpr std::uint8_t FieldMask(const FuseFieldInfo& field) {
     return static_cast<std::uint8_t>(((1u << field.width) - 1u) << field.shift);
 }

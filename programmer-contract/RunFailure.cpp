@@ -1,7 +1,7 @@
-#include "RunFailure.h"
+#include "programmer-contract/RunFailure.h"
 
-#include "CommandLine.h"
-#include "ExitCodes.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/ExitCodes.h"
 
 HexImage ReadImage(const std::string& path, std::size_t size, std::string_view memory) {
     try {

@@ -1,4 +1,4 @@
-#include "RunLock.h"
+#include "programmer-contract/RunLock.h"
 
 #include <fcntl.h>
 #include <signal.h>

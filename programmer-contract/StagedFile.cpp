@@ -1,4 +1,4 @@
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -5,10 +5,10 @@
 
 #include "DeviceStore.h"
 #include "ImageWarnings.h"
-#include "StagedFile.h"
 #include "Stk500Server.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 
@@ -37,15 +37,23 @@ Commands:
                          next K runs (default 1) end with exit code N (1 to 255) and
                          change nothing; then runs behave normally again
   fault none             clear the fault
+  clock crystal HZ       the board's crystal, which CKSEL 9 to F select (16000000)
+  clock external HZ      an external clock or RC for CKSEL 0 and 5 to 8 (0: none, and
+                         the controller does not run)
   delay MS               every run spends at least MS milliseconds before it commits
                          its changes (0 turns the delay off)
-  serve-stk500 PATH      serve as an STK500 programmer (version 1 firmware, as
-                         avrdude's -c stk500v1 speaks it) on a pseudo-terminal that
+  serve-stk500 [--protocol stk500v1|stk500v2] PATH
+                         serve as an STK500 programmer on a pseudo-terminal that
                          PATH links to, until SIGTERM or SIGINT; a link already at
-                         PATH is replaced. The device is taken from entering to
-                         leaving programming mode; 'fault connect' leaves the
-                         programmer silent, 'fault chip' shows the ATmega64's
-                         signature; 'fault exit' and 'delay' do not apply
+                         PATH is replaced. stk500v1 (the default): version 1
+                         firmware at a fixed SCK of 166 kHz, as an Arduino as ISP;
+                         stk500v2: version 2 firmware, SCK 375 kHz until avrdude
+                         sets another with -B. The controller answers only while
+                         SCK is below a quarter of its clock. The device is taken
+                         from entering to leaving programming mode, and every write
+                         is saved at once; 'fault connect' leaves the programmer
+                         silent, 'fault chip' shows the ATmega64's signature;
+                         'fault exit' and 'delay' do not apply
   --help                 this text
 
 Runs with a bad command line (exit code 70) do not count for 'fault exit'.
@@ -90,6 +98,7 @@ private:
     int LoadEeprom(DeviceStore& store, const std::string& file) const;
     int Fault(DeviceStore& store) const;
     int Delay(DeviceStore& store, long delayMs) const;
+    int Clock(DeviceStore& store, bool crystal, long hz) const;
 
     const std::vector<std::string>& m_args;
     std::ostream& m_out;
@@ -107,7 +116,8 @@ int Avrsim::Run() {
     const bool known = (command == "status" && count == 1) || (command == "reset" && count == 1) ||
                        (command == "dump" && count == 3) || (command == "load" && count == 3) ||
                        (command == "fault" && count >= 2) || (command == "delay" && count == 2) ||
-                       (command == "serve-stk500" && count == 2);
+                       (command == "clock" && count == 3) ||
+                       (command == "serve-stk500" && (count == 2 || count == 4));
     if (!known) return Usage("unknown command or wrong number of arguments: '" + command + "'");
     if (command == "dump" && m_args[1] != "flash" && m_args[1] != "eeprom") {
         return Usage("dump takes 'flash' or 'eeprom'");
@@ -118,9 +128,26 @@ int Avrsim::Run() {
         return Usage("delay takes milliseconds, 0 to 3600000");
     }
 
+    std::optional<long> clockHz;
+    if (command == "clock") {
+        const bool crystal = m_args[1] == "crystal";
+        if (!crystal && m_args[1] != "external")
+            return Usage("clock takes 'crystal' or 'external'");
+        if (!(clockHz = Number(m_args[2], crystal ? 1 : 0, kMaxClockHz))) {
+            return Usage("clock takes hertz, up to 32000000");
+        }
+    }
+
     // The server takes the device store only while a programming session runs.
     if (command == "serve-stk500") {
-        return ServeStk500(m_args[1], DeviceStore::DefaultDirectory(), m_out, m_err);
+        const std::string protocol = count == 4 ? m_args[2] : "stk500v1";
+        if ((count == 4 && m_args[1] != "--protocol") ||
+            (protocol != "stk500v1" && protocol != "stk500v2")) {
+            return Usage("serve-stk500 takes [--protocol stk500v1|stk500v2] PATH");
+        }
+        return ServeStk500(m_args.back(), DeviceStore::DefaultDirectory(),
+                           protocol == "stk500v1" ? Stk500Firmware::V1 : Stk500Firmware::V2, m_out,
+                           m_err);
     }
     try {
         DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);
@@ -133,6 +160,7 @@ int Avrsim::Run() {
         if (command == "dump") return Dump(store, m_args[1], m_args[2]);
         if (command == "load") return LoadEeprom(store, m_args[2]);
         if (command == "fault") return Fault(store);
+        if (command == "clock") return Clock(store, m_args[1] == "crystal", *clockHz);
         return Delay(store, *delay);
     } catch (const StoreError& error) {
         m_err << "avrsim: " << error.what() << "\n";
@@ -216,6 +244,13 @@ int Avrsim::Fault(DeviceStore& store) const {
 int Avrsim::Delay(DeviceStore& store, long delayMs) const {
     FaultSettings faults = store.LoadFaults();
     faults.delayMs = delayMs;
+    store.SaveFaults(faults);
+    return kDone;
+}
+
+int Avrsim::Clock(DeviceStore& store, bool crystal, long hz) const {
+    FaultSettings faults = store.LoadFaults();
+    (crystal ? faults.crystalHz : faults.externalClockHz) = hz;
     store.SaveFaults(faults);
     return kDone;
 }

@@ -5,9 +5,9 @@
 #include <span>
 #include <vector>
 
-#include "FuseAssignments.h"
-#include "PartData.h"
 #include "hexfile/MemoryImage.h"
+#include "programmer-contract/FuseAssignments.h"
+#include "programmer-contract/PartData.h"
 
 // The simulated controller: its memories and fuse bytes, and the rules by which
 // programming changes them.

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 
 #include "DeviceState.h"
 #include "FaultSettings.h"
-#include "RunLock.h"
-#include "StagedFile.h"
+#include "programmer-contract/RunLock.h"
+#include "programmer-contract/StagedFile.h"
 
 class StoreError : public std::runtime_error {
 public:

@@ -20,7 +20,8 @@ std::string FormatFaultSettings(const FaultSettings& settings) {
                 << settings.skip;
             break;
     }
-    out << "\ndelay " << settings.delayMs << "\n";
+    out << "\ndelay " << settings.delayMs << "\nclock crystal " << settings.crystalHz
+        << " external " << settings.externalClockHz << "\n";
     return out.str();
 }
 
@@ -53,6 +54,17 @@ FaultSettings ParseFaultSettings(std::string_view text) {
         settings.delayMs > kMaxDelayMs) {
         throw FaultSettingsError("no delay line, or a delay out of range");
     }
-    if (in >> word) throw FaultSettingsError("text after the delay line");
+    if (in >> word) {
+        std::string crystalWord, externalWord;
+        if (word != "clock" ||
+            !(in >> crystalWord >> settings.crystalHz >> externalWord >>
+              settings.externalClockHz) ||
+            crystalWord != "crystal" || externalWord != "external" || settings.crystalHz < 1 ||
+            settings.crystalHz > kMaxClockHz || settings.externalClockHz < 0 ||
+            settings.externalClockHz > kMaxClockHz) {
+            throw FaultSettingsError("malformed clock line");
+        }
+    }
+    if (in >> word) throw FaultSettingsError("text after the clock line");
     return settings;
 }

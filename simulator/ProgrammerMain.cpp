@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "OutputEnding.h"
 #include "ProgrammerRun.h"
+#include "programmer-contract/OutputEnding.h"
 
 int main(int argc, char** argv) {
     const int code =

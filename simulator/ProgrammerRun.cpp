@@ -6,16 +6,16 @@
 #include <string_view>
 #include <thread>
 
-#include "CommandLine.h"
 #include "DeviceStore.h"
-#include "ExitCodes.h"
-#include "FuseListing.h"
 #include "ImageWarnings.h"
 #include "Progress.h"
-#include "RunFailure.h"
-#include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/CommandLine.h"
+#include "programmer-contract/ExitCodes.h"
+#include "programmer-contract/FuseListing.h"
+#include "programmer-contract/RunFailure.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 

@@ -4,8 +4,6 @@
 #include <span>
 #include <vector>
 
-#include "IspInstruction.h"
-
 namespace {
 
 // Replies.
@@ -41,8 +39,9 @@ const std::map<std::uint8_t, std::uint8_t> kFixedParameters{
 const std::map<std::uint8_t, std::uint8_t> kSettableParameters{
     {0x83, 0}, {0x84, 50}, {0x85, 50}, {0x86, 0}, {0x87, 0}, {0x88, 0}, {0x89, 1}};
 
-// The ATmega64, which an ATmega128 board may carry by mistake.
-constexpr std::array<std::uint8_t, 3> kOtherSignature{0x1E, 0x96, 0x02};
+// Kept because avrdude 7.1 never sends a clock to a version 1 programmer: it runs at one of
+// its own, as an Arduino as ISP does (1 MHz / 6), slow enough for a new controller.
+constexpr long kSckHz = 1000000 / 6;
 
 std::uint8_t Byte(std::string_view frame, std::size_t index) {
     return static_cast<std::uint8_t>(frame[index]);
@@ -71,10 +70,17 @@ std::size_t FrameLength(std::string_view pending) {
     }
 }
 
+// The memory a page command names.
+std::optional<IspTarget::Memory> MemoryNamed(char letter) {
+    if (letter == 'F') return IspTarget::Memory::Flash;
+    if (letter == 'E') return IspTarget::Memory::Eeprom;
+    return std::nullopt;
+}
+
 }  // namespace
 
 Stk500Protocol::Stk500Protocol(DeviceSession& session, std::ostream& log)
-    : m_session(session), m_log(log), m_settable(kSettableParameters) {}
+    : m_target(session, log, kSckHz), m_settable(kSettableParameters) {}
 
 std::string Stk500Protocol::Receive(std::string_view bytes) {
     m_pending.append(bytes);
@@ -93,17 +99,7 @@ std::string Stk500Protocol::Receive(std::string_view bytes) {
 
 bool Stk500Protocol::Idle() {
     m_pending.clear();
-    return EndSession();
-}
-
-bool Stk500Protocol::EndSession() {
-    try {
-        m_session.End();
-        return true;
-    } catch (const StoreError& error) {
-        m_log << "avrsim: " << error.what() << "\n";
-        return false;
-    }
+    return m_target.EndSession();
 }
 
 void Stk500Protocol::Handle(std::string_view frame, std::string& reply) {
@@ -134,15 +130,14 @@ void Stk500Protocol::Handle(std::string_view frame, std::string& reply) {
         case kLeaveProgMode:
             return LeaveProgramming(reply);
         case kChipErase:
-            if (DeviceState* device = DeviceForWrite()) {
-                device->ChipErase();
+            if (m_target.ChipErase() == IspTarget::Outcome::Done) {
                 reply += {kInSync, kOk};
             } else {
                 reply += kNoDevice;
             }
             return;
         case kLoadAddress:
-            m_address = Byte(frame, 1) | Byte(frame, 2) << 8;
+            m_target.LoadAddress(Byte(frame, 1) | Byte(frame, 2) << 8);
             reply += {kInSync, kOk};
             return;
         case kUniversal:
@@ -152,10 +147,7 @@ void Stk500Protocol::Handle(std::string_view frame, std::string& reply) {
         case kReadPage:
             return ReadPage(frame, reply);
         case kReadSign:
-            reply += kInSync;
-            for (std::uint8_t byte : Signature()) reply += static_cast<char>(byte);
-            reply += kOk;
-            return;
+            return Signature(reply);
         default:
             reply += kUnknown;
             return;
@@ -163,14 +155,7 @@ void Stk500Protocol::Handle(std::string_view frame, std::string& reply) {
 }
 
 void Stk500Protocol::Sync(std::string& reply) {
-    try {
-        m_faults = m_session.LoadFaults();
-    } catch (const StoreError& error) {
-        m_log << "avrsim: " << error.what() << "\n";
-        m_silent = true;
-        return;
-    }
-    m_silent = m_faults.kind == FaultSettings::Kind::Connect;
+    m_silent = !m_target.Connect();
     if (!m_silent) reply += {kInSync, kOk};
 }
 
@@ -196,109 +181,64 @@ void Stk500Protocol::SetParameter(std::uint8_t parameter, std::uint8_t value, st
 }
 
 void Stk500Protocol::EnterProgramming(std::string& reply) {
-    try {
-        m_session.Device();
-        m_faults = m_session.LoadFaults();
-    } catch (const StoreError& error) {
-        m_log << "avrsim: " << error.what() << "\n";
+    // Like an Arduino as ISP, this programmer does not check the chip's echo: a chip that
+    // cannot follow its SCK shows only in what it answers afterwards.
+    if (m_target.Open() != IspTarget::Outcome::Done) {
         reply += {kInSync, kNoDevice};
         return;
     }
-    m_silent = m_faults.kind == FaultSettings::Kind::Connect;
+    m_silent = !m_target.Connect();
     if (!m_silent) reply += {kInSync, kOk};
 }
 
 void Stk500Protocol::LeaveProgramming(std::string& reply) {
     reply += kInSync;
-    reply += EndSession() ? kOk : kNoDevice;
+    reply += m_target.EndSession() ? kOk : kNoDevice;
 }
 
 void Stk500Protocol::Universal(std::string_view frame, std::string& reply) {
-    DeviceState* device = DeviceForRead();
-    if (!device) {
+    const IspTarget::Shifted shifted =
+        m_target.Instruction({Byte(frame, 1), Byte(frame, 2), Byte(frame, 3), Byte(frame, 4)});
+    if (shifted.outcome == IspTarget::Outcome::NoDevice) {
         reply += kNoDevice;
         return;
     }
-    const std::array<std::uint8_t, 4> instruction{Byte(frame, 1), Byte(frame, 2), Byte(frame, 3),
-                                                  Byte(frame, 4)};
-    const std::optional<std::uint8_t> out =
-        ExecuteIspInstruction(*device, instruction, Signature());
-    reply += {kInSync, static_cast<char>(out.value_or(0x00)), out ? kOk : kFailed};
+    const bool done = shifted.outcome == IspTarget::Outcome::Done;
+    reply += {kInSync, static_cast<char>(shifted.out[3]), done ? kOk : kFailed};
 }
 
 void Stk500Protocol::WritePage(std::string_view frame, std::string& reply) {
-    DeviceState* device = DeviceForWrite();
-    if (!device) {
-        reply += kNoDevice;
-        return;
-    }
-    const char memory = frame[3];
     const std::string_view data = frame.substr(4, frame.size() - 5);
     const auto bytes = std::span(reinterpret_cast<const std::uint8_t*>(data.data()), data.size());
-    const std::optional<std::size_t> address = PageAddress(*device, memory, bytes.size());
-    if (!address) {
-        reply += {kInSync, kFailed};
-        return;
-    }
-    if (memory == 'F') {
-        device->WriteFlash(*address, bytes);
+    const std::optional<IspTarget::Memory> memory = MemoryNamed(frame[3]);
+    const IspTarget::Outcome outcome =
+        memory ? m_target.WritePage(*memory, bytes) : IspTarget::Outcome::Refused;
+    if (outcome == IspTarget::Outcome::NoDevice) {
+        reply += kNoDevice;
     } else {
-        device->WriteEeprom(*address, bytes);
+        reply += {kInSync, outcome == IspTarget::Outcome::Done ? kOk : kFailed};
     }
-    reply += {kInSync, kOk};
 }
 
 void Stk500Protocol::ReadPage(std::string_view frame, std::string& reply) {
-    DeviceState* device = DeviceForRead();
-    if (!device) {
+    const std::optional<IspTarget::Memory> memory = MemoryNamed(frame[3]);
+    std::vector<std::uint8_t> bytes;
+    const IspTarget::Outcome outcome =
+        memory ? m_target.ReadPage(*memory, Byte(frame, 1) << 8 | Byte(frame, 2), bytes)
+               : IspTarget::Outcome::Refused;
+    if (outcome == IspTarget::Outcome::NoDevice) {
         reply += kNoDevice;
-        return;
-    }
-    const char memory = frame[3];
-    const std::size_t size = Byte(frame, 1) << 8 | Byte(frame, 2);
-    const std::optional<std::size_t> address = PageAddress(*device, memory, size);
-    if (!address) {
+    } else if (outcome == IspTarget::Outcome::Refused) {
         reply += kFailed;  // not in sync: the host must not wait for the bytes
-        return;
+    } else {
+        reply += kInSync;
+        reply.append(bytes.begin(), bytes.end());
+        reply += kOk;
     }
-    const std::vector<std::uint8_t> bytes =
-        memory == 'F' ? device->ReadFlash(*address, size) : device->ReadEeprom(*address, size);
+}
+
+void Stk500Protocol::Signature(std::string& reply) {
     reply += kInSync;
-    reply.append(bytes.begin(), bytes.end());
+    for (std::uint8_t byte : m_target.Signature()) reply += static_cast<char>(byte);
     reply += kOk;
-}
-
-std::optional<std::size_t> Stk500Protocol::PageAddress(const DeviceState& device, char memory,
-                                                       std::size_t count) const {
-    // Flash is addressed in words, the EEPROM in bytes, as avrdude 7.1 loads the addresses.
-    if (memory == 'F' && std::size_t{m_address} * 2 + count <= device.flash.size()) {
-        return std::size_t{m_address} * 2;
-    }
-    if (memory == 'E' && m_address + count <= device.eeprom.size()) return m_address;
-    return std::nullopt;
-}
-
-std::array<std::uint8_t, 3> Stk500Protocol::Signature() const {
-    return m_faults.kind == FaultSettings::Kind::Chip ? kOtherSignature : kMega128.signature;
-}
-
-DeviceState* Stk500Protocol::DeviceForRead() {
-    try {
-        DeviceState& device = m_session.Device();
-        // What was written is on disk before it is read back, so a failing save shows.
-        m_session.Save();
-        return &device;
-    } catch (const StoreError& error) {
-        m_log << "avrsim: " << error.what() << "\n";
-        return nullptr;
-    }
-}
-
-DeviceState* Stk500Protocol::DeviceForWrite() {
-    try {
-        return &m_session.Device();
-    } catch (const StoreError& error) {
-        m_log << "avrsim: " << error.what() << "\n";
-        return nullptr;
-    }
 }

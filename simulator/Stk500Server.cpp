@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "PortLink.h"
 #include "PseudoTerminal.h"
 #include "Stk500Protocol.h"
+#include "Stk500v2Protocol.h"
 
 namespace {
 
@@ -79,13 +81,19 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 int ServeStk500(const std::filesystem::path& link, const std::filesystem::path& deviceDirectory,
-                std::ostream& out, std::ostream& err) {
+                Stk500Firmware firmware, std::ostream& out, std::ostream& err) {
     try {
         StopSignals signals;
         PseudoTerminal terminal;
         PortLink portLink(link, terminal.SlaveName());
         DeviceSession session(deviceDirectory);
-        Stk500Protocol protocol(session, err);
+        std::unique_ptr<SerialProtocol> served;
+        if (firmware == Stk500Firmware::V1) {
+            served = std::make_unique<Stk500Protocol>(session, err);
+        } else {
+            served = std::make_unique<Stk500v2Protocol>(session, err);
+        }
+        SerialProtocol& protocol = *served;
         out << "serving STK500 on " << link.string() << " (" << terminal.SlaveName() << ")"
             << std::endl;
 

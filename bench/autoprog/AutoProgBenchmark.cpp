@@ -16,6 +16,7 @@
 #include "RequestBareSpawn.h"
 #include "TakingTurns.h"
 #include "fuses/AutoProgOptions.h"
+#include "fuses/AutoProgProfile.h"
 #include "platform/QtServices.h"
 #include "programmer/ProgrammerRunner.h"
 #include "programmer/QtProcessLauncher.h"
@@ -51,10 +52,11 @@ int main(int argc, char** argv) {
     const struct {
         OptionText text;
         QString argument;
-    } steps[] = {{OptionText::AutoProgFuses, AutoProgFuseOptions(fakes.profile)},
-                 {OptionText::AutoProgFlash, dialog.m_programFile},
-                 {OptionText::AutoProgEeprom, dialog.m_settingsFile},
-                 {OptionText::AutoProgLocks, AutoProgLockOptions(fakes.profile)}};
+    } steps[] = {
+        {OptionText::AutoProgFuses, AutoProgFuseOptions(ReadAutoProgProfile(fakes.profile))},
+        {OptionText::AutoProgFlash, dialog.m_programFile},
+        {OptionText::AutoProgEeprom, dialog.m_settingsFile},
+        {OptionText::AutoProgLocks, AutoProgLockOptions(ReadAutoProgProfile(fakes.profile))}};
     for (const auto& step : steps)
         bareRuns.push_back(BareStepOf(dialog.Programmer(), step.text, step.argument));
 

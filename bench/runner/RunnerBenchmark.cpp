@@ -29,7 +29,7 @@ void BM_RunnerBesideBareSpawn(benchmark::State& state) {
     QtProcessLauncher launcher;
     const ProgrammerRunner runner(launcher, nullptr);
     const CommandLine line = InstantLine();
-    BareSpawn bare = BareSpawnOf(ProgrammerRequest(line, ProcessWindow::Hidden));
+    BareSpawn bare = BareSpawnOf(LaunchRequest(line, ProcessWindow::Hidden));
     Clock::duration bareTotal{}, runnerTotal{};
     for (auto _ : state) {
         const auto start = Clock::now();

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "BareSpawn.h"
-#include "PartData.h"
-#include "StagedFile.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/PartData.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 

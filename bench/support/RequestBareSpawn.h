@@ -16,6 +16,6 @@ inline BareSpawn BareSpawnOf(const ProcessRequest& request, bool quiet = false) 
 // bare with its output dropped.
 inline BareSpawn BareStepOf(const DeviceProgrammer& programmer, OptionText step,
                             const QString& argument) {
-    return BareSpawnOf(ProgrammerRequest(programmer.Compose(step, argument), ProcessWindow::Shown),
+    return BareSpawnOf(LaunchRequest(programmer.Compose(step, argument), ProcessWindow::Shown),
                        true);
 }

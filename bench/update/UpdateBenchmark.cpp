@@ -17,7 +17,7 @@
 #include "TakingTurns.h"
 #include "UpdateWindow.h"
 #include "UpdateWorkDir.h"
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 #include "programmer/ProgrammerRunner.h"
 
 int main(int argc, char** argv) {

@@ -3,8 +3,14 @@
 #include <QFile>
 
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/PartData.h"
 
 namespace {
+
+// "name (N КБ)": the memory and its size, as the part table gives it.
+QString MemoryName(const char* name, std::size_t size) {
+    return QStringLiteral("%1 (%2 КБ)").arg(QString::fromUtf8(name)).arg(size / 1024);
+}
 
 QString Explain(const HexProblem& problem, const QString& memoryName) {
     using Kind = HexProblem::Kind;
@@ -64,15 +70,15 @@ ImageRead ReadImage(const QString& what, const QString& path, std::size_t size,
 }  // namespace
 
 std::optional<QString> CheckProgramImage(const QString& path) {
-    ImageRead read = ReadImage(QStringLiteral("Файл программы"), path, kProgramFlashBytes,
-                               QStringLiteral("флеш-памяти контроллера (128 КБ)"));
+    ImageRead read = ReadImage(QStringLiteral("Файл программы"), path, kMega128.flashSize,
+                               MemoryName("флеш-памяти контроллера", kMega128.flashSize));
     if (read.image) return std::nullopt;
     return read.problem;
 }
 
 SavedSettings CheckSavedSettings(const QString& path) {
-    ImageRead read = ReadImage(QStringLiteral("Файл настроек"), path, kSettingsEepromBytes,
-                               QStringLiteral("памяти настроек контроллера (4 КБ)"));
+    ImageRead read = ReadImage(QStringLiteral("Файл настроек"), path, kMega128.eepromSize,
+                               MemoryName("памяти настроек контроллера", kMega128.eepromSize));
     if (!read.image) return {false, read.problem};
     const MemoryImage& image = *read.image;
     for (std::size_t address = 0; address < image.bytes.size(); ++address)

@@ -1,12 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <cstddef>
 #include <optional>
-
-// The memories of the controller the update programs.
-constexpr std::size_t kProgramFlashBytes = 128 * 1024;
-constexpr std::size_t kSettingsEepromBytes = 4 * 1024;
 
 // Reads the program file at `path` whole, as the flash run will: Intel HEX, every checksum,
 // every address inside the flash, the end record. Nothing when it is sound; otherwise the

@@ -24,22 +24,22 @@ void AppendField(QString& options, const FuseSet& fuses, FuseField field,
 
 }  // namespace
 
-QString AutoProgFuseOptions(const ProfileService& profile) {
-    const FuseSet fuses = ReadAutoProgProfile(profile).m_fuses;
+QString AutoProgFuseOptions(const AutoProgProfile& stored) {
+    const FuseSet& fuses = stored.m_fuses;
     QString options;
-    for (FuseField field : {FuseField::BLEV, FuseField::EESV, FuseField::WDTON, FuseField::BODEN,
-                            FuseField::M103C, FuseField::OCDEN, FuseField::JTAGEN, FuseField::CKOPT,
-                            FuseField::BRST, FuseField::BSIZ, FuseField::SUT})
+    for (FuseField field :
+         {PartField("blev"), PartField("eesv"), PartField("wdton"), PartField("boden"),
+          PartField("m103c"), PartField("ocden"), PartField("jtagen"), PartField("ckopt"),
+          PartField("brst"), PartField("bsiz"), PartField("sut")})
         AppendField(options, fuses, field);
-    AppendField(options, fuses, FuseField::CKSEL, FuseTokenEnd::NoComma);
+    AppendField(options, fuses, PartField("cksel"), FuseTokenEnd::NoComma);
     return options;
 }
 
-QString AutoProgLockOptions(const ProfileService& profile) {
-    const AutoProgProfile stored = ReadAutoProgProfile(profile);
+QString AutoProgLockOptions(const AutoProgProfile& stored) {
     QString options;
-    AppendField(options, stored.m_fuses, FuseField::BLB0);
-    AppendField(options, stored.m_fuses, FuseField::BLB1, FuseTokenEnd::NoComma);
+    AppendField(options, stored.m_fuses, PartField("blb0"));
+    AppendField(options, stored.m_fuses, PartField("blb1"), FuseTokenEnd::NoComma);
     if (stored.m_lockMode == 1) options += QStringLiteral(" -l1");
     if (stored.m_lockMode == 2) options += QStringLiteral(" -l2");
     return options;

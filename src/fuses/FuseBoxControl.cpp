@@ -1,16 +1,11 @@
 #include "fuses/FuseBoxControl.h"
 
-#include <algorithm>
-
-#include "fuses/FuseFieldTable.h"
-
-ControlTemplate FuseBoxControl(std::string_view label, int x, int y, int width,
-                               unsigned styles) {
-    const auto box = std::ranges::find(kFuseBoxes, label, &FuseBox::label);
+ControlTemplate FuseBoxControl(KnownFuseBox known, int x, int y, int width, unsigned styles) {
+    const FuseBox& box = *known.box;
     return ControlTemplate{
-        .id = box == std::end(kFuseBoxes) ? IDC_STATIC : box->boxId,
+        .id = box.boxId,
         .kind = ControlKind::CheckBox,
-        .text = QString::fromLatin1(label.data(), qsizetype(label.size())),
+        .text = QString::fromLatin1(box.label.data(), qsizetype(box.label.size())),
         .x = x,
         .y = y,
         .width = width,

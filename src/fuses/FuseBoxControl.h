@@ -1,11 +1,15 @@
 #pragma once
 
-#include <string_view>
-
+#include "fuses/FuseFieldTable.h"
 #include "platform/DialogTemplate.h"
 
+// A fuse box named by its label in a template; a label the field table lacks stops the build.
+struct KnownFuseBox {
+    consteval KnownFuseBox(const char* label) : box(&FuseBoxLabelled(label)) {}
+    const FuseBox* box;
+};
+
 // The check box of one fuse or lock bit, as the fuse dialog and the auto-programming settings
-// show it: labelled with the bit's name and carrying its id from the fuse field table. A label
-// the table does not know gives a box without an id, which the dialog's table check reports.
-ControlTemplate FuseBoxControl(std::string_view label, int x, int y, int width,
+// show it: labelled with the bit's name and carrying its id from the fuse field table.
+ControlTemplate FuseBoxControl(KnownFuseBox known, int x, int y, int width,
                                unsigned styles = CS_NONE);

@@ -1,23 +1,9 @@
 #include "fuses/FuseDialog.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
 #include "fuses/FuseFieldTable.h"
-#include "fuses/FuseListing.h"
-#include "fuses/FuseOptions.h"
-#include "platform/CommandError.h"
-#include "platform/WaitCursor.h"
-#include "programmer/ExitCodes.h"
-#include "programmer/ProgrammerOutputFile.h"
-#include "programmer/RunBoxTexts.h"
 #include "res/ResourceIds.h"
 
 namespace {
-
-// Where the command interpreter appends what the programmer prints while it lists the fuses.
-const QString kListingFile = QStringLiteral("fuses.txt");
 
 const BindingTable<FuseDialog>& FuseDialogBindings() {
     using On = ::On<FuseDialog>;
@@ -28,32 +14,13 @@ const BindingTable<FuseDialog>& FuseDialogBindings() {
     return table;
 }
 
-// What the dialog's box says about a run that failed; nothing for one that succeeded.
-std::optional<QString> FailedRunText(const ProcessOutcome& outcome) {
-    if (!outcome.started) return QString::fromLatin1(kCannotFindFileText);
-    return RunOutcomeLine(outcome);
-}
-
-// The interpreter appends, so a listing left by an earlier run would be parsed before this
-// run's own; false when one is there and cannot be removed.
-bool RemoveOldListing() {
-    QFile::remove(kListingFile);
-    return !QFileInfo(kListingFile).exists() && !QFileInfo(kListingFile).isSymLink();
-}
-
-// The interpreter would fail to create the listing in a directory the user cannot write, and
-// its exit code would read as the programmer's; so the file is made here first.
-bool CreateEmptyListing() { return QFile(kListingFile).open(QIODevice::WriteOnly); }
-
-QString ListingName(FuseField field) {
-    const std::string_view name = FuseListingName(field);
-    return QLatin1StringView(name.data(), qsizetype(name.size()));
-}
-
 }  // namespace
 
 FuseDialog::FuseDialog(Services& services, const DeviceProgrammer& programmer, QWidget* parent)
-    : Dialog(FuseDialogTemplate(), services, parent), m_programmer(programmer.OwnedBy(this)) {
+    : Dialog(FuseDialogTemplate(), services, parent),
+      m_session(
+          SessionUser{*this, services.messageBox, services.fileDialog, services.waitCursor, this},
+          programmer.OwnedBy(this), services.clock, services.sleep, services.profile) {
     Bind(FuseDialogBindings());
 }
 
@@ -63,87 +30,14 @@ void FuseDialog::DoDataExchange(DataExchange& dx) {
 }
 
 void FuseDialog::ReadFuses() {
-    ProcessOutcome outcome;
-    WaitCursor cursor(GetServices().waitCursor);
-    {
-        const ProgrammerOutputFile output;  // nothing reads it, so its failure changes nothing
-        if (!RemoveOldListing()) {
-            cursor.End();
-            ShowMessage(
-                QStringLiteral("Старый файл fuses.txt не удаётся удалить, поэтому "
-                               "fuse-биты не считаны."));
-            return;
-        }
-        if (!CreateEmptyListing()) {
-            cursor.End();
-            ShowMessage(QStringLiteral("Каталог \"%1\" недоступен для записи: в нём нельзя "
-                                       "создать файл fuses.txt, поэтому fuse-биты не считаны.")
-                            .arg(QDir::toNativeSeparators(QDir::currentPath())));
-            return;
-        }
-        outcome =
-            m_programmer.RunThroughInterpreter(OptionText::FuseDialogRead, ProcessWindow::Hidden);
+    if (const std::optional<FuseSet> read = m_session.ReadFuses(m_fuses)) {
+        m_fuses = *read;
+        UpdateData(false);
     }
-    if (const std::optional<QString> failure = FailedRunText(outcome)) {
-        cursor.End();
-        ShowMessage(*failure);
-        return;
-    }
-
-    cursor.Restore();
-    QFile listing(kListingFile);
-    if (!listing.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        cursor.End();
-        ShowMessage(
-            QStringLiteral("Файл fuses.txt со списком fuse-битов не открывается. "
-                           "Флажки не изменены."));
-        return;
-    }
-    // Into a copy, so a listing that breaks off leaves the bits as they were.
-    FuseSet read = m_fuses;
-    FuseFieldsListed listed;
-    if (const std::optional<FuseListingShortLine> shortLine =
-            ApplyFuseListing(read, listing, listed)) {
-        listing.close();
-        cursor.End();
-        throw InvalidArgumentError(
-            QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
-                           "значения %2. Флажки не изменены.")
-                .arg(shortLine->lineNumber)
-                .arg(ListingName(shortLine->field)));
-    }
-    listing.close();
-    // A listing cut short (a programmer that could not print it all) is no read: a write after
-    // it would program values the controller never had.
-    if (const std::optional<FuseField> unlisted = FirstUnlistedField(listed)) {
-        cursor.End();
-        throw InvalidArgumentError(
-            QStringLiteral("Недопустимый аргумент: в файле fuses.txt нет значения %1. "
-                           "Флажки не изменены.")
-                .arg(ListingName(*unlisted)));
-    }
-    listing.remove();
-    m_fuses = read;
-    UpdateData(false);
-    cursor.End();
 }
 
 void FuseDialog::WriteFuses() {
-    // The write's option text begins with a chip erase; the user must know before it runs.
-    if (!AskYesNo(QStringLiteral(
-            "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет "
-            "стёрта, а настройки сохранятся, только если на приборе уже запрограммирован бит "
-            "EESV. Записать fuse-биты?")))
-        return;
-
+    if (!m_session.AgreesToFuseWriteErase()) return;
     UpdateData(true);
-    WaitCursor cursor(GetServices().waitCursor);
-    const QString options = ComposeFuseOptions(m_fuses);
-    ProcessOutcome outcome;
-    {
-        const ProgrammerOutputFile output;
-        outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
-    }
-    cursor.End();
-    if (const std::optional<QString> failure = FailedRunText(outcome)) ShowMessage(*failure);
+    m_session.WriteFuses(m_fuses);
 }

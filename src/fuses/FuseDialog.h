@@ -1,13 +1,14 @@
 #pragma once
 
 #include "fuses/FuseSet.h"
+#include "operations/DeviceSession.h"
 #include "platform/Dialog.h"
-#include "programmer/DeviceProgrammer.h"
+#include "platform/MessageSink.h"
 
 // Shows the controller's fuse and lock bits as one check box each, reads them from the
 // controller and writes them to it. Its reports are boxes of its own; nothing of it goes to the
 // main window's message list.
-class FuseDialog : public Dialog {
+class FuseDialog : public Dialog, public MessageSink {
     Q_OBJECT
 public:
     // Without a parent the main window owns the dialog.
@@ -19,11 +20,14 @@ public:
     // "Записать": writes the boxes, after the user has agreed to the chip erase it begins with.
     void WriteFuses();
 
+    // The dialog has no list: a line told to it is a box.
+    void AppendMessage(const QString& text) override { ShowMessage(text); }
+
 protected:
     void DoDataExchange(DataExchange& dx) override;
 
 private:
-    DeviceProgrammer m_programmer;
+    DeviceSession m_session;
     FuseSet m_fuses;  // every bit unprogrammed, so every box is clear until a read
 };
 

@@ -1,5 +1,5 @@
-#include "fuses/FuseDialog.h"
 #include "fuses/FuseBoxControl.h"
+#include "fuses/FuseDialog.h"
 #include "res/ResourceIds.h"
 
 const DialogTemplate& FuseDialogTemplate() {

@@ -4,9 +4,7 @@
 
 namespace {
 
-struct FieldInfo {
-    std::string_view name;
-    std::string_view listingName;
+struct FieldFlags {
     std::size_t width = 0;
     std::array<std::int32_t FuseSet::*, 4> flags{};
 };
@@ -16,28 +14,26 @@ constexpr std::size_t BitIndex(FuseBitPlace place) {
                                             : std::size_t(place) - std::size_t(FuseBitPlace::Bit0);
 }
 
-constexpr std::array<FieldInfo, kFuseFields.size()> CollectFields() {
-    std::array<FieldInfo, kFuseFields.size()> fields{};
+constexpr std::array<FieldFlags, kFuseFields.size()> CollectFields() {
+    std::array<FieldFlags, kFuseFields.size()> fields{};
     for (const FuseBox& box : kFuseBoxes) {
         if (!box.field) continue;
-        FieldInfo& info = fields[std::size_t(*box.field)];
-        info.name = box.programmerField;
-        info.listingName = box.listingName;
-        info.flags[BitIndex(box.place)] = box.flag;
-        ++info.width;
+        FieldFlags& field = fields[box.field->index];
+        field.flags[BitIndex(box.place)] = box.flag;
+        ++field.width;
     }
     return fields;
 }
 
-constexpr std::array<FieldInfo, kFuseFields.size()> kFields = CollectFields();
+constexpr std::array<FieldFlags, kFuseFields.size()> kFields = CollectFields();
 
-// Every field needs names, and its boxes must fill bits 0 to width - 1 without a gap.
+// Every field of the part has one box per bit, filling bits 0 to width - 1 without a gap.
 constexpr bool FieldsComplete() {
-    for (const FieldInfo& info : kFields) {
-        if (info.name.empty() || info.listingName.size() != info.name.size()) return false;
-        if (info.width != 1 && info.width != 2 && info.width != 4) return false;
-        for (std::size_t bit = 0; bit < info.width; ++bit)
-            if (info.flags[bit] == nullptr) return false;
+    for (FuseField field : kFuseFields) {
+        const FieldFlags& flags = kFields[field.index];
+        if (flags.width != field.Info().width) return false;
+        for (std::size_t bit = 0; bit < flags.width; ++bit)
+            if (flags.flags[bit] == nullptr) return false;
     }
     return true;
 }
@@ -47,13 +43,7 @@ static_assert(std::ranges::count_if(kFuseBoxes,
 
 }  // namespace
 
-std::string_view FuseFieldName(FuseField field) { return kFields[std::size_t(field)].name; }
-
-std::string_view FuseListingName(FuseField field) {
-    return kFields[std::size_t(field)].listingName;
-}
-
 std::span<std::int32_t FuseSet::*const> FuseFieldFlags(FuseField field) {
-    const FieldInfo& info = kFields[std::size_t(field)];
-    return {info.flags.data(), info.width};
+    const FieldFlags& flags = kFields[field.index];
+    return {flags.flags.data(), flags.width};
 }

@@ -27,7 +27,7 @@ char FuseFieldValue(const FuseSet& fuses, FuseField field) {
 }
 
 void AppendFuseToken(QString& options, FuseField field, char value, FuseTokenEnd end) {
-    const std::string_view name = FuseFieldName(field);
+    const std::string_view name = field.Info().name;
     options.append(QLatin1String(name.data(), qsizetype(name.size())));
     options.append(QLatin1Char('='));
     options.append(QLatin1Char(value));

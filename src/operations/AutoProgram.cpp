@@ -1,24 +1,12 @@
 #include "firmware/ImageFileCheck.h"
 #include "fuses/AutoProgOptions.h"
 #include "fuses/AutoProgProfile.h"
-#include "operations/DeviceRun.h"
-#include "programmer/ExitCodes.h"
+#include "operations/DeviceSession.h"
 #include "programmer/PathCheck.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "shell/MainDialog.h"
+#include "programmer/RunBoxTexts.h"
 
 namespace {
-
-// The flash and EEPROM steps say in a box that the programmer could not be started.
-enum class StartFailureBox { No, Yes };
-
-// Runs one step and reports how it failed; true when it succeeded. A failed step does not end
-// the run.
-bool RunStep(MainDialog& dialog, OptionText step, const QString& argument, StartFailureBox box) {
-    const ProcessOutcome outcome = dialog.Programmer().Run(step, argument);
-    return box == StartFailureBox::Yes ? ReportRunOutcomeWithBox(dialog, outcome)
-                                       : ReportRunOutcome(dialog, outcome);
-}
 
 // The fuse and flash steps begin with a chip erase, so every file a later step writes is read
 // whole before the first run: a typo in a name must leave the controller as it was. The line
@@ -33,52 +21,55 @@ std::optional<QString> FirstBadFile(const QString& programFile, const QString& s
 }  // namespace
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
-// profile or a filled file field asks for it, in that order.
-void MainDialog::AutoProgram() {
+// profile or a filled file field asks for it, in that order. A failed step does not end the run.
+void DeviceSession::AutoProgram(const FileFields& fields) {
     const ProgrammerOutputFile output;
-    if (!output.IsOpen()) ShowMessage(QString::fromLatin1(kCannotCreateFileText));
+    if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
 
-    ProfileService& profile = GetServices().profile;
-    const AutoProgProfile stored = ReadAutoProgProfile(profile);
-    m_autoProgFuses = stored.m_progFuses;
-    m_autoProgLocks = stored.m_progLocks;
-    const bool flash = !m_programFile.isEmpty();
-    const bool eeprom = !m_settingsFile.isEmpty();
-    if (!m_autoProgFuses && !flash && !eeprom && !m_autoProgLocks) return;
+    // Read once: the steps of one run use one profile.
+    const AutoProgProfile stored = ReadAutoProgProfile(m_profile);
+    const QString programFile = fields.ProgramFile();
+    const QString settingsFile = fields.SettingsFile();
+    const bool flash = !programFile.isEmpty();
+    const bool eeprom = !settingsFile.isEmpty();
+    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) return;
     if (const auto refusal =
-            UnpassablePathMessage({m_programmer.Directory(), m_programFile, m_settingsFile})) {
-        ShowMessage(*refusal);
+            UnpassablePathMessage({m_programmer.Directory(), programFile, settingsFile})) {
+        m_user.Show(*refusal);
         return;
     }
-    if (const std::optional<QString> problem = FirstBadFile(m_programFile, m_settingsFile)) {
-        AppendMessage(*problem);
-        AppendMessage(QStringLiteral("Автопрограммирование не начато, прибор не изменён."));
+    if (const std::optional<QString> problem = FirstBadFile(programFile, settingsFile)) {
+        Line(*problem);
+        Line(QStringLiteral("Автопрограммирование не начато, прибор не изменён."));
         return;
     }
 
-    const QString firstStamp = TimeStamp(*this);
-    if (m_autoProgFuses) {
-        AppendMessage(firstStamp + QStringLiteral(" Программирование fuse-битов..."));
-        if (RunStep(*this, OptionText::AutoProgFuses, AutoProgFuseOptions(profile),
-                    StartFailureBox::No))
-            AppendMessage(Stamped(*this, QStringLiteral("Fuse-биты успешно запрограммированы.")));
+    // The flash and EEPROM steps also say in a box that the programmer could not be started.
+    const QString firstStamp = TimeStamp();
+    if (stored.m_progFuses) {
+        Line(firstStamp + QStringLiteral(" Программирование fuse-битов..."));
+        if (Report(m_programmer.Run(OptionText::AutoProgFuses, AutoProgFuseOptions(stored)),
+                   FailureReport::Line))
+            Line(Stamped(QStringLiteral("Fuse-биты успешно запрограммированы.")));
     }
     if (flash) {
-        AppendMessage(Stamped(*this, QStringLiteral("Программирование flash...")));
-        if (RunStep(*this, OptionText::AutoProgFlash, m_programFile, StartFailureBox::Yes))
-            AppendMessage(Stamped(*this, QStringLiteral("Flash успешно запрограммирована.")));
+        Line(Stamped(QStringLiteral("Программирование flash...")));
+        if (Report(m_programmer.Run(OptionText::AutoProgFlash, programFile),
+                   FailureReport::LineAndBox))
+            Line(Stamped(QStringLiteral("Flash успешно запрограммирована.")));
     }
     if (eeprom) {
-        AppendMessage(Stamped(*this, QStringLiteral("Программирование eeprom...")));
-        if (RunStep(*this, OptionText::AutoProgEeprom, m_settingsFile, StartFailureBox::Yes))
-            AppendMessage(Stamped(*this, QStringLiteral("Eeprom успешно запрограммирована.")));
+        Line(Stamped(QStringLiteral("Программирование eeprom...")));
+        if (Report(m_programmer.Run(OptionText::AutoProgEeprom, settingsFile),
+                   FailureReport::LineAndBox))
+            Line(Stamped(QStringLiteral("Eeprom успешно запрограммирована.")));
     }
-    if (m_autoProgLocks) {
-        AppendMessage(Stamped(*this, QStringLiteral("Программирование lock-битов...")));
-        if (RunStep(*this, OptionText::AutoProgLocks, AutoProgLockOptions(profile),
-                    StartFailureBox::No)) {
-            AppendMessage(Stamped(*this, QStringLiteral("Lock-биты успешно запрограммированы.")));
-            AppendMessage(QStringLiteral(" "));
+    if (stored.m_progLocks) {
+        Line(Stamped(QStringLiteral("Программирование lock-битов...")));
+        if (Report(m_programmer.Run(OptionText::AutoProgLocks, AutoProgLockOptions(stored)),
+                   FailureReport::Line)) {
+            Line(Stamped(QStringLiteral("Lock-биты успешно запрограммированы.")));
+            Line(QStringLiteral(" "));
         }
     }
 }

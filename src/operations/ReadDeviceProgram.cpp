@@ -1,25 +1,23 @@
-#include "operations/DeviceRun.h"
+#include "operations/DeviceSession.h"
 #include "operations/FileDialogs.h"
-#include "operations/ShowFirmwareDescriptor.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "res/ResourceIds.h"
-#include "shell/MainDialog.h"
 
 // Reads the device's program into a file of the user's choice, makes it the program file and
-// describes it. A failed read leaves the program field and the update button as they were: the
-// chosen file need not hold the device's program.
-void MainDialog::ReadDeviceProgram() {
+// describes it; true when it did. A failed read leaves the program field (and with it the
+// update button) as it was: the chosen file need not hold the device's program.
+bool DeviceSession::ReadDeviceProgram(FileFields& fields) {
     QString readFile;
     {
+        // Kept because the program read has never said that "xxstdout.txt" could not be
+        // created, unlike the settings read: nothing reads the file, and no run depends on it.
         const ProgrammerOutputFile output;
-        const std::optional<QString> chosen = AskFileToWrite(*this, ProgramFileSaveRequest());
-        if (!chosen) return;
+        const std::optional<QString> chosen = AskFileToWrite(ProgramFileSaveRequest());
+        if (!chosen) return false;
         const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadProgram, *chosen);
-        if (!ReportRunOutcomeWithBox(*this, outcome)) return;
+        if (!Report(outcome, FailureReport::LineAndBox)) return false;
         readFile = *chosen;
     }
-    m_programFile = readFile;
-    UpdateData(false);
-    ShowFirmwareDescriptor(*this, m_programFile);
-    EnableControl(IDC_UPDATE_DEVICE, true);
+    fields.SetProgramFile(readFile);
+    DescribeProgram(readFile);
+    return true;
 }

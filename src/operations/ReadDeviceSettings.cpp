@@ -1,20 +1,19 @@
-#include "operations/DeviceRun.h"
+#include "operations/DeviceSession.h"
 #include "operations/FileDialogs.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "shell/MainDialog.h"
+#include "programmer/RunBoxTexts.h"
 
 // Saves the device's settings (EEPROM) into a file of the user's choice, which then becomes the
 // settings file. A failed read leaves the field as it was: the chosen file need not hold the
 // device's settings, and a later auto-programming run would write whatever it holds.
-void MainDialog::ReadDeviceSettings() {
+void DeviceSession::ReadDeviceSettings(FileFields& fields) {
     const ProgrammerOutputFile output;
-    if (!output.IsOpen()) ShowMessage(QString::fromLatin1(kCannotCreateFileText));
-    const std::optional<QString> chosen = AskFileToWrite(*this, SettingsFileSaveRequest());
+    if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
+    const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest());
     if (!chosen) return;
 
     const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadSettings, *chosen);
-    if (!ReportRunOutcomeWithBox(*this, outcome)) return;
-    m_settingsFile = *chosen;
-    UpdateData(false);
-    AppendMessage(QStringLiteral("Настройки прибора считаны успешно."));
+    if (!Report(outcome, FailureReport::LineAndBox)) return;
+    fields.SetSettingsFile(*chosen);
+    Line(QStringLiteral("Настройки прибора считаны успешно."));
 }

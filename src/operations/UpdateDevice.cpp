@@ -1,13 +1,11 @@
 #include <QFileInfo>
 
 #include "firmware/ImageFileCheck.h"
-#include "operations/DeviceRun.h"
+#include "operations/DeviceSession.h"
 #include "operations/FileDialogs.h"
 #include "operations/FileIdentity.h"
 #include "operations/PreviousFileKeeper.h"
-#include "programmer/ExitCodes.h"
 #include "programmer/ProgrammerOutputFile.h"
-#include "shell/MainDialog.h"
 
 namespace {
 
@@ -49,76 +47,74 @@ QString KeptAsideLine(const QString& backup, const QString& kept) {
 // the settings exist only in the backup. So everything the later runs write must be sound
 // before it, and a blank backup (what a retry after a failed update saves) is asked about; the
 // earlier file of that name, which may hold the only copy of the settings, is then kept.
-bool ReadyToErase(MainDialog& dialog, const QString& programFile, const QString& backup,
+bool ReadyToErase(const SessionUser& user, const QString& programFile, const QString& backup,
                   PreviousFileKeeper& previousBackup) {
     if (const std::optional<QString> problem = CheckProgramImage(programFile)) {
-        dialog.AppendMessage(*problem);
+        user.lines.AppendMessage(*problem);
         return false;
     }
     const SavedSettings saved = CheckSavedSettings(backup);
     if (saved.problem) {
-        dialog.AppendMessage(*saved.problem);
+        user.lines.AppendMessage(*saved.problem);
         return false;
     }
     if (!saved.blank) {
         previousBackup.Discard();
         return true;
     }
-    if (!dialog.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion))) return false;
+    if (!user.AskYesNo(QString::fromUtf8(kBlankSettingsQuestion))) return false;
     const QString kept = previousBackup.Release();
-    if (!kept.isEmpty()) dialog.AppendMessage(KeptAsideLine(backup, kept));
+    if (!kept.isEmpty()) user.lines.AppendMessage(KeptAsideLine(backup, kept));
     return true;
 }
 
 // An update that stops before the erase puts the earlier backup back under its name, and says
 // so: the list already says that the settings were saved under that name.
-void PutBackEarlierBackup(MainDialog& dialog, const QString& backup,
+void PutBackEarlierBackup(const SessionUser& user, const QString& backup,
                           PreviousFileKeeper& previousBackup) {
     if (!previousBackup.Holds()) return;
     if (previousBackup.PutBack())
-        dialog.AppendMessage(
+        user.lines.AppendMessage(
             QStringLiteral("Прежний файл настроек \"%1\" восстановлен.").arg(backup));
     else
-        dialog.AppendMessage(KeptAsideLine(backup, previousBackup.Release()));
+        user.lines.AppendMessage(KeptAsideLine(backup, previousBackup.Release()));
 }
 
 }  // namespace
 
-void MainDialog::UpdateDevice() {
+void DeviceSession::UpdateDevice(FileFields& fields) {
+    // Kept because the update has never said that "xxstdout.txt" could not be created, unlike
+    // the settings read and auto-programming: nothing reads the file, and no run depends on it.
     const ProgrammerOutputFile output;
     // Both paths are taken once: nothing done while the programmer runs may change what
     // the later runs write.
-    const QString programFile = m_programFile;
+    const QString programFile = fields.ProgramFile();
     // The fuse run erases the chip; a program file that is not there would leave the
     // controller without a program, so the update does not start.
     const QFileInfo program(programFile);
     if (!program.isFile() || !program.isReadable()) {
-        ShowMessage(QStringLiteral("Файл программы \"%1\" не найден или недоступен для чтения. "
+        m_user.Show(QStringLiteral("Файл программы \"%1\" не найден или недоступен для чтения. "
                                    "Обновление не начато, прибор не изменён.")
                         .arg(programFile));
         return;
     }
-    const std::optional<QString> chosen =
-        AskFileToWrite(*this, SettingsFileSaveRequest(), {programFile});
+    const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest(), {programFile});
     if (!chosen) return;
     const QString chosenPath = *chosen;
     // Saving the settings over the program file would lose the program and flash the settings.
     if (IsSameFile(chosenPath, programFile)) {
-        ShowMessage(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
+        m_user.Show(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
                                    "Обновление не начато, прибор не изменён.")
                         .arg(programFile));
         return;
     }
-    if (!chosenPath.isEmpty()) {
-        m_settingsFile = chosenPath;
-        UpdateData(false);
-    }
-    const QString settingsFile = m_settingsFile;
+    if (!chosenPath.isEmpty()) fields.SetSettingsFile(chosenPath);
+    const QString settingsFile = fields.SettingsFile();
     // An earlier backup under the chosen name is replaced only once the update goes on to
     // erase the chip; a retry that stops at its question keeps the settings of the first try.
     PreviousFileKeeper previousBackup(chosenPath);
     if (!previousBackup.Ready()) {
-        ShowMessage(QStringLiteral("Прежний файл настроек \"%1\" не удалось сохранить перед "
+        m_user.Show(QStringLiteral("Прежний файл настроек \"%1\" не удалось сохранить перед "
                                    "заменой. Обновление не начато, прибор не изменён.")
                         .arg(chosenPath));
         return;
@@ -140,27 +136,27 @@ void MainDialog::UpdateDevice() {
                 argument = settingsFile;
                 break;
         }
-        const bool erasing = step.text == OptionText::UpdateFuses;
-        if (erasing && !ReadyToErase(*this, programFile, chosenPath, previousBackup)) {
-            PutBackEarlierBackup(*this, chosenPath, previousBackup);
+        const bool erasing = ErasesChip(step.text);
+        if (erasing && !ReadyToErase(m_user, programFile, chosenPath, previousBackup)) {
+            PutBackEarlierBackup(m_user, chosenPath, previousBackup);
             return;
         }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         chipErased = chipErased || (erasing && outcome.started);
-        if (!ReportRunOutcome(*this, outcome)) {
+        if (!Report(outcome, FailureReport::Line)) {
             if (chipErased)
-                AppendMessage(QStringLiteral("ВНИМАНИЕ: обновление не завершено, настройки прибора "
-                                             "сохранены только в файле \"%1\".")
-                                  .arg(chosenPath));
+                Line(QStringLiteral("ВНИМАНИЕ: обновление не завершено, настройки прибора "
+                                    "сохранены только в файле \"%1\".")
+                         .arg(chosenPath));
             else if (!previousBackup.PutBack())
-                AppendMessage(KeptAsideLine(chosenPath, previousBackup.Release()));
+                Line(KeptAsideLine(chosenPath, previousBackup.Release()));
             return;
         }
 
         QString line = QString::fromUtf8(step.successLine);
         if (step.argument == UpdateArgument::ChosenSettingsFile)
             line += QLatin1Char('"') + chosenPath + QLatin1Char('"');
-        AppendMessage(Stamped(*this, line));
-        if (step.pauseAfter) GetServices().sleep.Sleep(kPauseAfterRunMs);
+        Line(Stamped(line));
+        if (step.pauseAfter) m_sleep.Sleep(kPauseAfterRunMs);
     }
 }

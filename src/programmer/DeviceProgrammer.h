@@ -3,7 +3,7 @@
 #include <QString>
 
 #include "platform/Services.h"
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 #include "programmer/OptionTexts.h"
 
 class QWidget;
@@ -47,5 +47,7 @@ private:
     QString m_programmerDir;
     QString m_programmerExe;
     bool m_enhancedMode = false;
-    bool m_showProgrammerWindow = true;  // nothing hides the console of the main window's runs
+    // Kept because the console is where a run shows its progress and its abort button: nothing
+    // in the program hides it for the main window's runs.
+    bool m_showProgrammerWindow = true;
 };

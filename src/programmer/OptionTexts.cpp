@@ -1,5 +1,6 @@
 #include "programmer/OptionTexts.h"
 
+#include <QStringList>
 #include <array>
 
 namespace {
@@ -15,7 +16,7 @@ using enum OptionArgument;
 
 // Character for character as the programmer expects them, double blanks included.
 // clang-format off
-constexpr std::array<OptionRow, 13> kOptionRows{{
+constexpr std::array<OptionRow, kOptionTextCount> kOptionRows{{
     {OptionText::UpdateReadSettings,
      " +mega128 -ab -o6000 -r -! -p1 -d",
      " +mega128 -ab -o6000 -r -p1 -d",
@@ -88,3 +89,10 @@ QString OptionTextFor(OptionText step, bool enhanced) {
 }
 
 OptionArgument OptionArgumentOf(OptionText step) { return RowOf(step).argument; }
+
+bool ErasesChip(OptionText step) {
+    // Both variants of a row differ in "-!" only, so either tells.
+    return OptionTextFor(step, false)
+        .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+        .contains(QStringLiteral("-e"));
+}

@@ -18,6 +18,7 @@ enum class OptionText {
     FuseDialogRead,       // fuse dialog: list the fuses (through the command interpreter)
     FuseDialogWrite,      // fuse dialog: write the fuses, followed by an assignment list
 };
+inline constexpr int kOptionTextCount = static_cast<int>(OptionText::FuseDialogWrite) + 1;
 
 // What the composer appends behind an option text.
 enum class OptionArgument {
@@ -29,3 +30,6 @@ enum class OptionArgument {
 // The text for a step; `enhanced` picks the variant with "-!" where the step has two.
 QString OptionTextFor(OptionText step, bool enhanced);
 OptionArgument OptionArgumentOf(OptionText step);
+// Whether the step's run begins with a chip erase: its option text carries "-e". The erase
+// takes the program and, unless EESAVE is programmed, the settings with it.
+bool ErasesChip(OptionText step);

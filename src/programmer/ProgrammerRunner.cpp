@@ -55,7 +55,7 @@ ProcessRequest DirectRequest(const QString& commandLine) {
 
 }  // namespace
 
-ProcessRequest ProgrammerRequest(const CommandLine& command, ProcessWindow window) {
+ProcessRequest LaunchRequest(const CommandLine& command, ProcessWindow window) {
     ProcessRequest request = command.form == CommandForm::Interpreter
                                  ? InterpreterRequest(command.text)
                                  : DirectRequest(command.text);
@@ -64,5 +64,5 @@ ProcessRequest ProgrammerRequest(const CommandLine& command, ProcessWindow windo
 }
 
 ProcessOutcome ProgrammerRunner::Run(const CommandLine& command, ProcessWindow window) const {
-    return m_launcher.Run(m_owner, ProgrammerRequest(command, window));
+    return m_launcher.Run(m_owner, LaunchRequest(command, window));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Services.h"
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 
 class QWidget;
 
@@ -22,4 +22,4 @@ private:
 // What is started for a line. Direct and bare lines run without a shell; a bare name is looked up
 // in the program's own directory, then the current directory, then PATH. Interpreter lines run
 // through /bin/sh, which looks for the programmer in the current directory first.
-ProcessRequest ProgrammerRequest(const CommandLine& command, ProcessWindow window);
+ProcessRequest LaunchRequest(const CommandLine& command, ProcessWindow window);

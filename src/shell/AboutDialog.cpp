@@ -1,7 +1,7 @@
 #include "AboutDialog.h"
 
-#include "VersionInfoReader.h"
 #include "res/ResourceIds.h"
+#include "version/VersionInfoReader.h"
 
 namespace {
 

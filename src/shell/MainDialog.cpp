@@ -52,7 +52,10 @@ MainDialog::MainDialog(Services& services, QWidget* parent)
     : Dialog(MainDialogTemplate(), services, parent, &MainMenuTemplate()),
       m_toolsDir(QCoreApplication::applicationDirPath()),
       m_icon(LoadIconResource(IDR_MAINFRAME)),
-      m_programmer(services.processLauncher, this) {
+      m_session(
+          SessionUser{*this, services.messageBox, services.fileDialog, services.waitCursor, this},
+          DeviceProgrammer(services.processLauncher, this), services.clock, services.sleep,
+          services.profile) {
     Bind(MainDialogBindings());
 }
 
@@ -93,10 +96,10 @@ bool MainDialog::OnInitDialog() {
     m_clearProgramButton.SetIcon(clearIcon, 16, 16);
     m_clearSettingsButton.SetIcon(clearIcon, 16, 16);
 
-    m_programmer.SetEnhanced(false);
+    m_session.Programmer().SetEnhanced(false);
     const OsClass osClass = ClassifyOperatingSystem(
         GetServices().osVersion, [this] { ShowMessage(QString::fromLatin1(kUnrecognisedOsText)); });
-    m_programmer.SetLocation(QDir::currentPath(), ProgrammerExeFor(osClass));
+    m_session.Programmer().SetLocation(QDir::currentPath(), ProgrammerExeFor(osClass));
     ShowProgrammerInUse();
     log.Close();
     return true;
@@ -107,13 +110,18 @@ void MainDialog::AppendMessage(const QString& text) { m_messageList.AddString(te
 void MainDialog::ShowLastMessage() { m_messageList.SetCurSel(m_messageList.GetCount() - 1); }
 
 void MainDialog::ToggleEnhancedMode() {
-    m_programmer.SetEnhanced(!m_programmer.Enhanced());
-    for (int id : kEnhancedControls) EnableControl(id, m_programmer.Enhanced());
+    DeviceProgrammer& programmer = m_session.Programmer();
+    programmer.SetEnhanced(!programmer.Enhanced());
+    for (int id : kEnhancedControls) EnableControl(id, programmer.Enhanced());
 }
 
 void MainDialog::CheckChipErase(CommandUI& ui) {
-    ui.Enable(m_programmer.Enhanced());
-    ShowMessage(m_programmer.Enhanced() ? QStringLiteral("!") : QStringLiteral("!!"));
+    const bool enhanced = Programmer().Enhanced();
+    ui.Enable(enhanced);
+    // Kept because it is how the program has always answered this check: "!" in enhanced mode,
+    // "!!" outside it. The chip erase command itself does nothing; the update, auto-programming
+    // and the fuse write erase where their option texts say so.
+    ShowMessage(enhanced ? QStringLiteral("!") : QStringLiteral("!!"));
 }
 
 void MainDialog::DoNothing() {}

@@ -5,13 +5,14 @@
 
 #include "ImageButton.h"
 #include "MessageList.h"
+#include "operations/DeviceSession.h"
+#include "operations/FileFields.h"
 #include "platform/Dialog.h"
 #include "platform/MessageSink.h"
-#include "programmer/DeviceProgrammer.h"
 
 // The main window: the two file fields, the device operations, the message list, the menu
 // and the window menu with enhanced mode.
-class MainDialog : public Dialog, public MessageSink {
+class MainDialog : public Dialog, public MessageSink, public FileFields {
     Q_OBJECT
 public:
     explicit MainDialog(Services& services, QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
     void ToggleEnhancedMode();
     void ShowAbout();
 
-    // Device operations, one file each in operations/
+    // Device operations: the session does the work, the window lends it the fields
     void UpdateDevice();
     void ReadDeviceSettings();
     void ReadDeviceProgram();
@@ -51,7 +52,13 @@ public:
     void CheckChipErase(CommandUI& ui);
 
     // The programmer the operations and the fuse dialog run.
-    const DeviceProgrammer& Programmer() const { return m_programmer; }
+    const DeviceProgrammer& Programmer() const { return m_session.Programmer(); }
+
+    // The file fields, as the operations read and set them.
+    QString ProgramFile() const override { return m_programFile; }
+    QString SettingsFile() const override { return m_settingsFile; }
+    void SetProgramFile(const QString& path) override;
+    void SetSettingsFile(const QString& path) override;
 
     MessageList m_messageList;
     // Where the programmer dialog's helpers are: beside the program, installed or built.
@@ -69,8 +76,6 @@ private:
     ImageButton m_browseProgramButton;
     ImageButton m_clearProgramButton;
     ImageButton m_clearSettingsButton;
-    int m_autoProgFuses = 0;
-    int m_autoProgLocks = 0;
     QIcon m_icon;
-    DeviceProgrammer m_programmer;
+    DeviceSession m_session;
 };

@@ -15,14 +15,14 @@ void MainDialog::ShowAbout() {
 
 void MainDialog::ShowHelp() {
     // A help button that does nothing would leave the user guessing.
-    if (!GetServices().helpViewer.ShowTopic(m_programmer.Directory() +
+    if (!GetServices().helpViewer.ShowTopic(Programmer().Directory() +
                                             QStringLiteral("/qor.chm::qoravrprog.html")))
         ShowMessage(
             QStringLiteral("Справка не открылась: программа просмотра справки не найдена."));
 }
 
 void MainDialog::OpenFuseDialog() {
-    FuseDialog dialog(GetServices(), m_programmer);
+    FuseDialog dialog(GetServices(), Programmer());
     dialog.DoModal();
 }
 
@@ -39,7 +39,7 @@ void MainDialog::OpenAutoProgSettings() {
 }
 
 void MainDialog::OpenProgrammerChoice() {
-    ProgrammerDialog dialog({m_programmer.Directory(), m_toolsDir, ScanRoot()}, this);
+    ProgrammerDialog dialog({m_session.Programmer().Directory(), m_toolsDir, ScanRoot()}, this);
     dialog.exec();
     ShowProgrammerInUse();
 }
@@ -47,6 +47,6 @@ void MainDialog::OpenProgrammerChoice() {
 void MainDialog::ShowProgrammerInUse() {
     const std::string root = ScanRoot();
     setWindowTitle(QStringLiteral("qor avr programmer — ") +
-                   QString::fromStdString(ProgrammerInUse(m_programmer.Directory().toStdString(),
-                                                          LoadAvrdudeConf(root))));
+                   QString::fromStdString(ProgrammerInUse(
+                       m_session.Programmer().Directory().toStdString(), LoadAvrdudeConf(root))));
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "ProgramVersion.h"
-#include "VersionBlock.h"
-#include "VersionInfoReader.h"
+#include "version/VersionBlock.h"
+#include "version/VersionInfoReader.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "AvrdudeCommand.h"
-#include "CommandLine.h"
+#include "programmer-contract/CommandLine.h"
 
 namespace {
 

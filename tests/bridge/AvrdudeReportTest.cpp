@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ExitCodes.h"
 #include "FailureMapping.h"
 #include "ProgressLines.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

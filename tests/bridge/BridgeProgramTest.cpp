@@ -10,10 +10,10 @@
 #include <map>
 
 #include "BridgeLock.h"
-#include "ExitCodes.h"
 #include "ScratchDir.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/ExitCodes.h"
 
 // Readable failures for the texts these tests compare.
 QT_BEGIN_NAMESPACE

@@ -6,10 +6,10 @@
 #include <QFile>
 #include <QStandardPaths>
 
-#include "ExitCodes.h"
 #include "ServedStk500.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "CommandLine.h"
 #include "FusePlan.h"
+#include "programmer-contract/CommandLine.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "FakeServices.h"
 #include "MessageLines.h"
-#include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/PartData.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -85,7 +85,8 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Programmers, AutoProgramOnEitherProgrammer,
-                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge,
+                                           ProgrammerKind::AvrdudeBridgeStk500v2),
                          [](const auto& info) { return ProgrammerKindName(info.param); });
 
 TEST_P(AutoProgramOnEitherProgrammer, EveryStepLeavesTheControllerAsTheProfileAndFilesSay) {

@@ -5,12 +5,12 @@
 
 #include "FakeServices.h"
 #include "MessageLines.h"
-#include "PartData.h"
 #include "SamplePrograms.h"
 #include "ScratchDir.h"
 #include "SimulatedController.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/PartData.h"
 #include "programmer/QtProcessLauncher.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
@@ -63,7 +63,8 @@ protected:
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Programmers, DeviceOperationsOnEitherProgrammer,
-                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge),
+                         ::testing::Values(ProgrammerKind::StandIn, ProgrammerKind::AvrdudeBridge,
+                                           ProgrammerKind::AvrdudeBridgeStk500v2),
                          [](const auto& info) { return ProgrammerKindName(info.param); });
 
 TEST_P(DeviceOperationsOnEitherProgrammer, AnUpdateKeepsTheSettingsAndLocksTheBootSection) {

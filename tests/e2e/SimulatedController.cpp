@@ -6,12 +6,20 @@
 #include <QTemporaryDir>
 #include <stdexcept>
 
-#include "PartData.h"
 #include "ScratchDir.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/PartData.h"
 
 std::string ProgrammerKindName(ProgrammerKind kind) {
-    return kind == ProgrammerKind::StandIn ? "StandIn" : "AvrdudeBridge";
+    switch (kind) {
+        case ProgrammerKind::StandIn:
+            return "StandIn";
+        case ProgrammerKind::AvrdudeBridge:
+            return "AvrdudeBridge";
+        case ProgrammerKind::AvrdudeBridgeStk500v2:
+            return "AvrdudeBridgeStk500v2";
+    }
+    return "?";
 }
 
 void PrintTo(ProgrammerKind kind, std::ostream* out) { *out << ProgrammerKindName(kind); }
@@ -32,8 +40,9 @@ SimulatedController::SimulatedController(const QString& programmerDir, const QSt
     // environment it inherits.
     qputenv("AVRSIM_DEVICE", QFile::encodeName(deviceDir));
     Avrsim({"reset"});
-    if (kind == ProgrammerKind::AvrdudeBridge) {
-        InstallBridge(programmerDir);
+    if (kind != ProgrammerKind::StandIn) {
+        InstallBridge(programmerDir,
+                      kind == ProgrammerKind::AvrdudeBridge ? "stk500v1" : "stk500v2");
         return;
     }
     const QString target = programmerDir + "/avreal32.exe";
@@ -42,16 +51,17 @@ SimulatedController::SimulatedController(const QString& programmerDir, const QSt
         throw std::runtime_error("cannot install the stand-in programmer");
 }
 
-void SimulatedController::InstallBridge(const QString& programmerDir) {
+void SimulatedController::InstallBridge(const QString& programmerDir, const QString& protocol) {
     m_stk500 =
-        std::make_unique<ServedStk500>(SimulatorDir() + "/avrsim", m_deviceDir + "/порт STK500");
+        std::make_unique<ServedStk500>(SimulatorDir() + "/avrsim", m_deviceDir + "/порт STK500",
+                                       QStringList{"--protocol", protocol});
     const QString ready = m_stk500->Start();
     if (!ready.startsWith("serving STK500"))
         throw std::runtime_error("the STK500 programmer does not serve: " + ready.toStdString());
 
     // As the programmer dialog does, with the bridge this build made.
     QProcess setUp;
-    setUp.start(QStringLiteral(QOR_USE_AVRDUDE), {programmerDir, "stk500v1", m_stk500->Port()});
+    setUp.start(QStringLiteral(QOR_USE_AVRDUDE), {programmerDir, protocol, m_stk500->Port()});
     if (!setUp.waitForFinished(30000) || setUp.exitStatus() != QProcess::NormalExit ||
         setUp.exitCode() != 0)
         throw std::runtime_error("use-avrdude failed: " +

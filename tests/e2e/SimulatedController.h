@@ -17,6 +17,9 @@
 enum class ProgrammerKind {
     StandIn,        // the stand-in programmer
     AvrdudeBridge,  // the bridge, through the real avrdude and the simulated STK500 programmer
+    // The same with the STK500's version 2 firmware, whose SCK avrdude sets: too fast at first
+    // for a new controller's 1 MHz.
+    AvrdudeBridgeStk500v2,
 };
 std::string ProgrammerKindName(ProgrammerKind kind);
 void PrintTo(ProgrammerKind kind, std::ostream* out);  // names the programmer in test output
@@ -44,7 +47,7 @@ public:
     ServedStk500& Stk500() const { return *m_stk500; }
 
 private:
-    void InstallBridge(const QString& programmerDir);
+    void InstallBridge(const QString& programmerDir, const QString& protocol);
 
     QString m_deviceDir;
     std::unique_ptr<ServedStk500> m_stk500;

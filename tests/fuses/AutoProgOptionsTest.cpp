@@ -39,8 +39,8 @@ TEST_P(AutoProgBuildersTest, TheStoredProfileBecomesTheTwoAssignmentLists) {
     for (const StoredValue& value : GetParam().stored)
         profile.values[{"Autoprog settings", value.name}] = value.value;
 
-    EXPECT_EQ(AutoProgFuseOptions(profile), GetParam().fuses);
-    EXPECT_EQ(AutoProgLockOptions(profile), GetParam().locks);
+    EXPECT_EQ(AutoProgFuseOptions(ReadAutoProgProfile(profile)), GetParam().fuses);
+    EXPECT_EQ(AutoProgLockOptions(ReadAutoProgProfile(profile)), GetParam().locks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -129,8 +129,9 @@ TEST(AutoProgProfileTest, ValuesWrittenIntoTheUserStoreByOtherMeansAreReadSafely
     EXPECT_EQ(read.m_progLocks, 0);
     EXPECT_EQ(read.m_fuses.m_bsiz1, 5);
     EXPECT_EQ(read.m_lockMode, -1);
-    EXPECT_EQ(AutoProgFuseOptions(profile), kSingleBitsClear + "sut=3,cksel=7");
-    EXPECT_EQ(AutoProgLockOptions(profile), "blb0=3,blb1=3");
+    EXPECT_EQ(AutoProgFuseOptions(ReadAutoProgProfile(profile)),
+              kSingleBitsClear + "sut=3,cksel=7");
+    EXPECT_EQ(AutoProgLockOptions(ReadAutoProgProfile(profile)), "blb0=3,blb1=3");
 
     // A written profile reads back whole, under the names other tools see.
     AutoProgProfile written;

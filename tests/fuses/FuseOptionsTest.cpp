@@ -66,8 +66,8 @@ TEST(ComposeFuseOptions, GroupedFieldValuesFollowTheCheckedBits) {
 
 TEST(AppendFuseToken, WritesTheCommaOnlyWhenAsked) {
     QString options;
-    AppendFuseToken(options, FuseField::BLB0, '3', FuseTokenEnd::Comma);
-    AppendFuseToken(options, FuseField::BLB1, '2', FuseTokenEnd::NoComma);
+    AppendFuseToken(options, PartField("blb0"), '3', FuseTokenEnd::Comma);
+    AppendFuseToken(options, PartField("blb1"), '2', FuseTokenEnd::NoComma);
     EXPECT_EQ(options, "blb0=3,blb1=2");
 }
 
@@ -100,35 +100,35 @@ TEST(DecodeFuseValue, AppliesOneCharacterToItsFieldOnly) {
     FuseSet cksel0Checked;
     cksel0Checked.m_cksel0 = 1;
     const std::vector<Case> cases = {
-        {FuseField::CKSEL, 'E', FuseSet{}, {{&FuseSet::m_cksel0, 1}}},
-        {FuseField::CKSEL, 'e', FuseSet{}, {}},
-        {FuseField::CKSEL, 'e', allChecked, {}},
-        {FuseField::CKSEL, ' ', allChecked, {}},
-        {FuseField::CKSEL,
+        {PartField("cksel"), 'E', FuseSet{}, {{&FuseSet::m_cksel0, 1}}},
+        {PartField("cksel"), 'e', FuseSet{}, {}},
+        {PartField("cksel"), 'e', allChecked, {}},
+        {PartField("cksel"), ' ', allChecked, {}},
+        {PartField("cksel"),
          '0',
          FuseSet{},
          {{&FuseSet::m_cksel0, 1},
           {&FuseSet::m_cksel1, 1},
           {&FuseSet::m_cksel2, 1},
           {&FuseSet::m_cksel3, 1}}},
-        {FuseField::CKSEL,
+        {PartField("cksel"),
          'F',
          allChecked,
          {{&FuseSet::m_cksel0, 0},
           {&FuseSet::m_cksel1, 0},
           {&FuseSet::m_cksel2, 0},
           {&FuseSet::m_cksel3, 0}}},
-        {FuseField::SUT, '3', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
-        {FuseField::SUT, 'A', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
-        {FuseField::SUT, ' ', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
-        {FuseField::SUT, '4', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
-        {FuseField::BSIZ, '0', FuseSet{}, {{&FuseSet::m_bsiz0, 1}, {&FuseSet::m_bsiz1, 1}}},
-        {FuseField::BLB0, '1', FuseSet{}, {{&FuseSet::m_blb02, 1}}},
-        {FuseField::BLB1, '2', FuseSet{}, {{&FuseSet::m_blb11, 1}}},
-        {FuseField::BLEV, '0', FuseSet{}, {{&FuseSet::m_blev, 1}}},
-        {FuseField::JTAGEN, '1', allChecked, {{&FuseSet::m_jtagen, 0}}},
-        {FuseField::OCDEN, '2', allChecked, {{&FuseSet::m_ocden, 0}}},
-        {FuseField::EESV, QChar(), allChecked, {{&FuseSet::m_eesv, 0}}},
+        {PartField("sut"), '3', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
+        {PartField("sut"), 'A', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
+        {PartField("sut"), ' ', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
+        {PartField("sut"), '4', allChecked, {{&FuseSet::m_sut0, 0}, {&FuseSet::m_sut1, 0}}},
+        {PartField("bsiz"), '0', FuseSet{}, {{&FuseSet::m_bsiz0, 1}, {&FuseSet::m_bsiz1, 1}}},
+        {PartField("blb0"), '1', FuseSet{}, {{&FuseSet::m_blb02, 1}}},
+        {PartField("blb1"), '2', FuseSet{}, {{&FuseSet::m_blb11, 1}}},
+        {PartField("blev"), '0', FuseSet{}, {{&FuseSet::m_blev, 1}}},
+        {PartField("jtagen"), '1', allChecked, {{&FuseSet::m_jtagen, 0}}},
+        {PartField("ocden"), '2', allChecked, {{&FuseSet::m_ocden, 0}}},
+        {PartField("eesv"), QChar(), allChecked, {{&FuseSet::m_eesv, 0}}},
     };
     for (const Case& c : cases) {
         FuseSet fuses = c.before;
@@ -136,14 +136,14 @@ TEST(DecodeFuseValue, AppliesOneCharacterToItsFieldOnly) {
         for (const auto& [flag, value] : c.changes) expected.*flag = value;
         DecodeFuseValue(fuses, c.field, c.value);
         EXPECT_EQ(fuses, expected)
-            << "field " << int(c.field) << " value '" << QString(c.value).toStdString() << "'";
+            << "field " << c.field.index << " value '" << QString(c.value).toStdString() << "'";
     }
 }
 
 // Every value a field can take survives a decode and a compose, letters then in lower case.
 TEST(DecodeFuseValue, RoundTripsEveryValueOfEveryField) {
     for (FuseField field : kFuseFields) {
-        const std::string_view name = FuseFieldName(field);
+        const std::string_view name = field.Info().name;
         const int values = 1 << FuseFieldFlags(field).size();
         for (int value = 0; value < values; ++value) {
             const char upper = "0123456789ABCDEF"[value];

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "OperationsFixture.h"
+#include "RequestedRun.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -18,12 +19,13 @@ protected:
         fakes.processLauncher.onRun = [this](const ProcessRequest& r) { SaveSettingsOnRead(r); };
     }
 
-    // The fake launcher runs nothing: a settings read leaves what `savedSettings` says, by
-    // default what a controller with settings gives.
+    // The fake launcher runs nothing: a settings read, as the programmer's grammar reads the
+    // run's arguments, leaves what `savedSettings` says, by default what a controller with
+    // settings gives.
     void SaveSettingsOnRead(const ProcessRequest& request) const {
-        const QString& line = request.commandLine;
-        const qsizetype at = line.indexOf(" -r ") < 0 ? -1 : line.indexOf("-d\"");
-        if (at >= 0) WriteWholeFile(line.mid(at + 3).chopped(1), savedSettings);
+        const ProgrammerRequest asked = RequestedRun(request);
+        if (asked.read && asked.eepromFile)
+            WriteWholeFile(QString::fromStdString(*asked.eepromFile), savedSettings);
     }
 
     QString BackupWarning() const {

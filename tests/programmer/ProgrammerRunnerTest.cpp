@@ -42,7 +42,7 @@ TEST(ProgrammerRunner, InterpreterLineRunsThroughTheShellFindingTheProgrammerHer
     const ScopedEnv path("PATH", scratch.File("elsewhere").toUtf8() + ":" + qgetenv("PATH"));
 
     const CommandLine line = InterpreterCommand("avreal32.exe", OptionText::FuseDialogRead);
-    const ProcessRequest request = ProgrammerRequest(line, ProcessWindow::Hidden);
+    const ProcessRequest request = LaunchRequest(line, ProcessWindow::Hidden);
     EXPECT_EQ(request.commandLine, line.text);
     EXPECT_EQ(request.program, "/bin/sh");
     EXPECT_EQ(request.arguments,

@@ -19,7 +19,7 @@
 
 #include "ProbeProgrammer.h"
 #include "ScratchDir.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/OutputTail.h"
 #include "programmer/ProgrammerConsole.h"
 #include "programmer/ProgrammerRunner.h"

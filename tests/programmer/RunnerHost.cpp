@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "platform/TerminationSignals.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/QtProcessLauncher.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,8 @@
 #include <QElapsedTimer>
 
-#include "ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

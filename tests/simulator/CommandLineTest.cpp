@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "CommandLine.h"
+#include "programmer-contract/CommandLine.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <QDir>
 #include <functional>
 
-#include "ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
+#include "programmer-contract/ExitCodes.h"
 
 namespace {
 

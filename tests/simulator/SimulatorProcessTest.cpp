@@ -6,10 +6,10 @@
 #include <QRegularExpression>
 #include <map>
 
-#include "ExitCodes.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
+#include "programmer-contract/ExitCodes.h"
 #include "programmer/CommandLineSplit.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <list>
 
 #include "SimulatorFixture.h"
-#include "StagedFile.h"
+#include "programmer-contract/StagedFile.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <optional>
 
+#include "DeviceStore.h"
 #include "ServedStk500.h"
 #include "SimulatorFixture.h"
 #include "hexfile/IntelHexReader.h"
@@ -19,15 +21,20 @@ protected:
         m_avrdude = QStandardPaths::findExecutable("avrdude");
         ASSERT_FALSE(m_avrdude.isEmpty()) << "avrdude is missing; scripts/setup installs it";
     }
-    QString Start() { return m_server.Start(); }
-    int Stop() { return m_server.Stop(); }
+    QString Start() { return m_server->Start(); }
+    int Stop() { return m_server->Stop(); }
 
     Finished Avrdude(const QStringList& args) {
         return Execute(
             m_avrdude,
-            QStringList{"-q", "-q", "-p", "m128", "-c", "stk500v1", "-P", m_port, "-b", "115200"} +
+            QStringList{"-q", "-q", "-p", "m128", "-c", m_protocol, "-P", m_port, "-b", "115200"} +
                 args,
             QString::fromStdString(Path("")));
+    }
+    // Serves with the other firmware from now on.
+    void UseProtocol(const QString& protocol) {
+        m_protocol = protocol;
+        m_server.emplace(AVRSIM_PATH, m_port, QStringList{"--protocol", protocol});
     }
     std::string Status() {
         EXPECT_EQ(Avrsim({"status"}), 0) << m_err;
@@ -39,7 +46,18 @@ protected:
 
     const QString m_port = QString::fromStdString(Path("stk500 port"));
     QString m_avrdude;
-    ServedStk500 m_server{AVRSIM_PATH, m_port};
+    QString m_protocol = "stk500v1";
+    std::optional<ServedStk500> m_server{std::in_place, AVRSIM_PATH, m_port};
+};
+
+// What both firmwares must do alike.
+class Stk500ServerOfEitherFirmware : public ::testing::WithParamInterface<const char*>,
+                                     public Stk500Server {
+protected:
+    void SetUp() override {
+        Stk500Server::SetUp();
+        UseProtocol(GetParam());
+    }
 };
 
 TEST_F(Stk500Server, ServesAvrdudeUntilStopped) {
@@ -69,13 +87,20 @@ TEST_F(Stk500Server, ReplacesALinkButNothingElseAtItsPath) {
 
     WriteText(m_port.toStdString(), "keep me");
     const QString said = Start();
-    EXPECT_EQ(m_server.ExitCode(), 1);
+    EXPECT_EQ(m_server->ExitCode(), 1);
     EXPECT_TRUE(said.contains("is no symbolic link")) << said.toStdString();
     EXPECT_EQ(ReadText(m_port.toStdString()), "keep me");
 }
 
-TEST_F(Stk500Server, WritesAndReadsBothMemoriesThroughAvrdude) {
+INSTANTIATE_TEST_SUITE_P(Firmwares, Stk500ServerOfEitherFirmware,
+                         ::testing::Values("stk500v1", "stk500v2"));
+
+TEST_P(Stk500ServerOfEitherFirmware, WritesAndReadsBothMemoriesThroughAvrdude) {
     ASSERT_TRUE(Start().startsWith("serving"));
+    // The version 2 firmware keeps the SCK it was given, as the real one does.
+    if (m_protocol == "stk500v2") {
+        ASSERT_EQ(Avrdude({"-B", "10"}).code, 0);
+    }
     std::vector<std::uint8_t> program = RandomBytes(kMega128.flashSize, 21);
     program[0] = 0xF0;
     WriteText(Path("program.hex"), WholeHex(program));
@@ -106,8 +131,12 @@ TEST_F(Stk500Server, WritesAndReadsBothMemoriesThroughAvrdude) {
     EXPECT_EQ(ReadHex("read back.eep", kMega128.eepromSize), settings);
 }
 
-TEST_F(Stk500Server, FusesLocksAndEraseFollowTheChipsRules) {
+TEST_P(Stk500ServerOfEitherFirmware, FusesLocksAndEraseFollowTheChipsRules) {
     ASSERT_TRUE(Start().startsWith("serving"));
+    // A new controller's 1 MHz is too slow for the version 2 firmware's first SCK.
+    if (m_protocol == "stk500v2") {
+        ASSERT_EQ(Avrdude({"-B", "10"}).code, 0);
+    }
     const struct {
         const char* what;
         QStringList args;
@@ -179,6 +208,66 @@ TEST_F(Stk500Server, ArmedFaultsFailAvrdudesRuns) {
     const Finished healthy = Avrdude({});
     EXPECT_EQ(healthy.code, 0) << healthy.err.toStdString();
     EXPECT_EQ(Status(), kFactoryStatus);
+}
+
+// A controller answers only while SCK is below a quarter of the clock its fuses select, for the
+// SCK each firmware gives: avrdude's -B for version 2 (375 kHz until set), 166 kHz for version 1.
+TEST_F(Stk500Server, TheControllerAnswersOnlyBelowAQuarterOfItsClock) {
+    const struct {
+        const char* what;
+        const char* protocol;
+        std::uint8_t lfuse;
+        std::vector<std::string> clock;  // an avrsim clock command, if any
+        QStringList bitclock;
+        bool answers;
+    } cases[] = {
+        {"a new controller at the first SCK", "stk500v2", 0xE1, {}, {}, false},
+        {"a new controller at avrdude's -B 10 (57.6 kHz)",
+         "stk500v2",
+         0xE1,
+         {},
+         {"-B", "10"},
+         true},
+        {"a new controller at -B 4 (115.2 kHz)", "stk500v2", 0xE1, {}, {"-B", "4"}, true},
+        {"a new controller at -B 1 (460.8 kHz)", "stk500v2", 0xE1, {}, {"-B", "1"}, false},
+        {"the 4 MHz RC oscillator at the first SCK", "stk500v2", 0xE3, {}, {}, true},
+        {"the board's crystal", "stk500v2", 0xFF, {}, {}, true},
+        {"a crystal of 1 MHz", "stk500v2", 0xFF, {"clock", "crystal", "1000000"}, {}, false},
+        {"an external clock that is missing", "stk500v2", 0xE0, {}, {"-B", "100"}, false},
+        {"an external clock of 8 MHz",
+         "stk500v2",
+         0xE0,
+         {"clock", "external", "8000000"},
+         {},
+         true},
+        {"a new controller on version 1", "stk500v1", 0xE1, {}, {}, true},
+        {"no clock on version 1", "stk500v1", 0xE0, {}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(Avrsim({"reset"}), 0) << m_err;
+        if (!c.clock.empty()) {
+            ASSERT_EQ(Avrsim(c.clock), 0) << m_err;
+        }
+        DeviceState device(kMega128);
+        device.SetFuseByte(FuseByte::Low, c.lfuse);
+        DeviceStore(DeviceDir().toStdString(), kMega128).SaveDevice(device);
+        UseProtocol(c.protocol);
+        ASSERT_TRUE(Start().startsWith("serving"));
+
+        const Finished run = Avrdude(c.bitclock + QStringList{"-U", "lfuse:r:-:h"});
+        EXPECT_EQ(run.code == 0, c.answers) << run.err.toStdString();
+        if (c.answers) {
+            EXPECT_EQ(run.out.toStdString(), QString::asprintf("0x%02x\n", c.lfuse).toStdString());
+        } else {
+            // What avrdude says of a controller that cannot follow SCK: the version 2 firmware
+            // finds no echo of programming enable; on version 1 the signature is garbage.
+            EXPECT_TRUE(run.err.contains("initialization failed") ||
+                        run.err.contains("Invalid device signature"))
+                << run.err.toStdString();
+        }
+        EXPECT_EQ(Stop(), 0);
+    }
 }
 
 }  // namespace

@@ -4,9 +4,10 @@
 
 #include <utility>
 
-ServedStk500::ServedStk500(QString avrsim, QString port) : m_port(std::move(port)) {
+ServedStk500::ServedStk500(QString avrsim, QString port, const QStringList& options)
+    : m_port(std::move(port)) {
     m_server.setProgram(std::move(avrsim));
-    m_server.setArguments({"serve-stk500", m_port});
+    m_server.setArguments(QStringList{"serve-stk500"} + options + QStringList{m_port});
 }
 
 ServedStk500::~ServedStk500() {
@@ -31,4 +32,9 @@ int ServedStk500::Stop() {
         if (!m_server.waitForFinished(10000)) return -1;
     }
     return m_server.exitStatus() == QProcess::NormalExit ? m_server.exitCode() : -1;
+}
+
+void ServedStk500::Kill() {
+    m_server.kill();
+    m_server.waitForFinished(10000);
 }

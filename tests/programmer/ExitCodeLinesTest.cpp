@@ -1,18 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/MessageSink.h"
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 #include "programmer/PathCheck.h"
 
 namespace {
 
-class RecordingSink : public MessageSink {
-public:
-    void AppendMessage(const QString& text) override { lines << text; }
-    QStringList lines;
-};
-
-TEST(ExitCodes, EachCodeAppendsItsLineAndZeroNothing) {
+TEST(ExitCodes, EachCodeHasItsLineAndZeroNone) {
     const struct {
         std::uint32_t code;
         QStringList lines;
@@ -30,24 +23,9 @@ TEST(ExitCodes, EachCodeAppendsItsLineAndZeroNothing) {
         {0xFFFFFFFFu, {"ОШИБКА: программатор завершил работу с кодом 4294967295."}},
     };
     for (const auto& c : cases) {
-        RecordingSink sink;
-        ReportExitCode(sink, c.code);
-        EXPECT_EQ(sink.lines, c.lines) << c.code;
+        const std::optional<QString> line = ExitCodeLine(c.code);
+        EXPECT_EQ(line ? QStringList{*line} : QStringList{}, c.lines) << c.code;
     }
-}
-
-TEST(ExitCodes, RunOutcomeReportsFailuresAndKeepsEarlierLines) {
-    RecordingSink sink;
-    sink.AppendMessage("earlier");
-    EXPECT_TRUE(ReportRunOutcome(sink, {true, 0}));
-    EXPECT_FALSE(ReportRunOutcome(sink, {true, 40}));
-    EXPECT_FALSE(ReportRunOutcome(sink, {false, 0}));
-    EXPECT_FALSE(ReportRunOutcome(sink, {true, 10}));
-    EXPECT_EQ(
-        sink.lines,
-        QStringList({"earlier", "ОШИБКА: Невозможно подключиться к программатору/контроллеру.",
-                     "ОШИБКА: не удалось запустить программатор.",
-                     "ВНИМАНИЕ: Память не была стерта или верификация не прошла."}));
 }
 
 // A run that did not end by itself gets a line of its own, also when its code is one a
@@ -67,12 +45,7 @@ TEST(ExitCodes, EachWayARunEndsHasItsLine) {
         {{true, 143, ProcessEnd::Signalled, 15},
          "ОШИБКА: программатор завершился аварийно (сигнал 15)."},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(RunOutcomeLine(c.outcome), c.line) << c.outcome.exitCode;
-        RecordingSink sink;
-        EXPECT_EQ(ReportRunOutcome(sink, c.outcome), !c.line) << c.outcome.exitCode;
-        EXPECT_EQ(sink.lines, c.line ? QStringList{*c.line} : QStringList{});
-    }
+    for (const auto& c : cases) EXPECT_EQ(RunOutcomeLine(c.outcome), c.line) << c.outcome.exitCode;
 }
 
 TEST(PathCheck, RefusesOnlyAPathHoldingADoubleQuote) {

@@ -1,4 +1,4 @@
-#include "VersionInfoReader.h"
+#include "version/VersionInfoReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <limits>
 
-#include "ElfSection.h"
-#include "VersionBlockQuery.h"
+#include "version/ElfSection.h"
+#include "version/VersionBlockQuery.h"
 
 namespace {
 

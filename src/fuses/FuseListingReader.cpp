@@ -1,32 +1,27 @@
-#include "fuses/FuseListing.h"
+#include "fuses/FuseListingReader.h"
 
 #include <QIODevice>
 #include <QLatin1StringView>
 
-#include "fuses/FuseFieldTable.h"
 #include "fuses/FuseOptions.h"
-
-qsizetype FuseListingColumn(FuseField field) {
-    return qsizetype(FuseListingName(field).size()) + 4;
-}
+#include "programmer-contract/FuseListing.h"
 
 std::optional<FuseField> FirstUnlistedField(const FuseFieldsListed& listed) {
-    for (std::size_t place = 0; place < kFuseFields.size(); ++place)
-        if (!listed[place]) return kFuseFields[place];
+    for (FuseField field : kFuseFields)
+        if (!listed[field.index]) return field;
     return std::nullopt;
 }
 
 std::optional<FuseField> ApplyFuseListingLine(FuseSet& fuses, QStringView line,
                                               FuseFieldsListed& listed) {
-    for (std::size_t place = 0; place < kFuseFields.size(); ++place) {
-        const FuseField field = kFuseFields[place];
-        const std::string_view name = FuseListingName(field);
+    for (FuseField field : kFuseFields) {
+        const std::string name = ListingName(field.Info());
         const qsizetype at = line.indexOf(QLatin1StringView(name.data(), qsizetype(name.size())));
         if (at <= 0) continue;
-        const qsizetype column = FuseListingColumn(field);
+        const auto column = qsizetype(ListingValueColumn(field.Info()));
         if (line.size() < column) return field;
         DecodeFuseValue(fuses, field, line.size() == column ? QChar() : line[column]);
-        listed.set(place);
+        listed.set(field.index);
     }
     return std::nullopt;
 }

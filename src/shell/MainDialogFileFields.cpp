@@ -1,5 +1,4 @@
 #include "operations/FileDialogs.h"
-#include "operations/ShowFirmwareDescriptor.h"
 #include "res/ResourceIds.h"
 #include "shell/MainDialog.h"
 
@@ -15,7 +14,7 @@ void MainDialog::BrowseProgramFile() {
     UpdateData(false);
     EnableControl(IDC_UPDATE_DEVICE, true);
     EnableControl(IDC_CLEAR_PROGRAM, true);
-    ShowFirmwareDescriptor(*this, m_programFile);
+    m_session.DescribeProgram(m_programFile);
     ShowLastMessage();
 }
 
@@ -49,4 +48,14 @@ void MainDialog::ClearSettingsFile() {
     m_settingsFile.clear();
     UpdateData(false);
     EnableControl(IDC_CLEAR_SETTINGS, false);
+}
+
+void MainDialog::SetProgramFile(const QString& path) {
+    m_programFile = path;
+    UpdateData(false);
+}
+
+void MainDialog::SetSettingsFile(const QString& path) {
+    m_settingsFile = path;
+    UpdateData(false);
 }

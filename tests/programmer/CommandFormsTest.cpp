@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 #include "programmer/CommandLineSplit.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QStringList>
 
 #include "fuses/FuseFieldTable.h"
-#include "fuses/FuseListing.h"
+#include "fuses/FuseListingReader.h"
 #include "fuses/FuseOptions.h"
 
 namespace {
@@ -93,10 +93,10 @@ TEST(FuseListing, ALineShorterThanTheValueColumnOfANameItHoldsIsReported) {
         FuseField field;
     };
     const Case cases[] = {
-        {" SUT\n", 1, FuseField::SUT},
-        {" BLEV = 0\n SUT =\n BRST = 0\n", 2, FuseField::SUT},
-        {"xCKSEL=E\n", 1, FuseField::CKSEL},  // 8 characters; CKSEL's value stands at 9
-        {" BLEV = 0\n\n JTAGEN =", 3, FuseField::JTAGEN},
+        {" SUT\n", 1, PartField("sut")},
+        {" BLEV = 0\n SUT =\n BRST = 0\n", 2, PartField("sut")},
+        {"xCKSEL=E\n", 1, PartField("cksel")},  // 8 characters; CKSEL's value stands at 9
+        {" BLEV = 0\n\n JTAGEN =", 3, PartField("jtagen")},
     };
     for (const Case& c : cases) {
         FuseSet fuses;

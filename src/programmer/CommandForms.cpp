@@ -1,4 +1,4 @@
-#include "programmer/CommandLine.h"
+#include "programmer/CommandForms.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ElfSection.h"
+#include "version/ElfSection.h"
 
 #include <algorithm>
 #include <cstring>

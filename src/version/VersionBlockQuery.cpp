@@ -1,6 +1,6 @@
-#include "VersionBlockQuery.h"
+#include "version/VersionBlockQuery.h"
 
-#include "VersionBlock.h"
+#include "version/VersionBlock.h"
 
 namespace {
 

@@ -1,28 +1,25 @@
-#include "programmer/ExitCodes.h"
+#include "programmer/ExitCodeLines.h"
 
-#include "platform/MessageSink.h"
+#include "programmer-contract/ExitCodes.h"
 
 std::optional<QString> ExitCodeLine(std::uint32_t exitCode) {
-    switch (exitCode) {
-        case 0:
+    // Every int is a value of the enum; a code beyond int falls to the general line as well.
+    switch (static_cast<ExitCode>(static_cast<int>(exitCode))) {
+        case kSuccess:
             return std::nullopt;
-        case 10:
+        case kVerifyFailed:
             return QStringLiteral("ВНИМАНИЕ: Память не была стерта или верификация не прошла.");
-        case 30:
+        case kChipUnknown:
             return QStringLiteral("ОШИБКА: Микропроцессор контроллера не опознан.");
-        case 40:
+        case kNoConnection:
             return QStringLiteral("ОШИБКА: Невозможно подключиться к программатору/контроллеру.");
-        case 50:
+        case kFileFailed:
             return QStringLiteral("ОШИБКА: Невозможно считать/создать файл!");
-        case 70:
+        case kBadCommand:
             return QStringLiteral("ОШИБКА: Неверная команда или номер LPT-порта.");
         default:
             return QStringLiteral("ОШИБКА: программатор завершил работу с кодом %1.").arg(exitCode);
     }
-}
-
-void ReportExitCode(MessageSink& sink, std::uint32_t exitCode) {
-    if (const auto line = ExitCodeLine(exitCode)) sink.AppendMessage(*line);
 }
 
 std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome) {
@@ -37,10 +34,4 @@ std::optional<QString> RunOutcomeLine(const ProcessOutcome& outcome) {
             break;
     }
     return ExitCodeLine(outcome.exitCode);
-}
-
-bool ReportRunOutcome(MessageSink& sink, const ProcessOutcome& outcome) {
-    const std::optional<QString> line = RunOutcomeLine(outcome);
-    if (line) sink.AppendMessage(*line);
-    return !line;
 }

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "ScratchDir.h"
-#include "shell/ElfSection.h"
-#include "shell/VersionBlock.h"
-#include "shell/VersionInfoReader.h"
+#include "version/ElfSection.h"
+#include "version/VersionBlock.h"
+#include "version/VersionInfoReader.h"
 
 namespace {
 

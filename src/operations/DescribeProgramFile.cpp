@@ -1,17 +1,16 @@
-#include "ShowFirmwareDescriptor.h"
+#include "operations/DescribeProgramFile.h"
 
 #include "firmware/FirmwareDescriptorReader.h"
 #include "platform/CommandError.h"
-#include "shell/MainDialog.h"
 
-void ShowFirmwareDescriptor(MainDialog& dialog, QString path) {
+void DescribeProgramFile(const SessionUser& user, const QString& path) {
     const FirmwareDescriptorResult result = ReadFirmwareDescriptor(path);
     switch (result.failure) {
         case FirmwareDescriptorFailure::None:
-            for (const QString& line : result.lines) dialog.AppendMessage(line);
+            for (const QString& line : result.lines) user.lines.AppendMessage(line);
             return;
         case FirmwareDescriptorFailure::CannotOpen:
-            dialog.ShowMessage(result.message);
+            user.Show(result.message);
             return;
         case FirmwareDescriptorFailure::RecordTooShort:
             throw InvalidArgumentError(result.message);

@@ -9,11 +9,6 @@
 
 class QIODevice;
 
-// The column of a field's value in the programmer's fuse listing, counted from the start of the
-// line: the listing prints " NAME = v", so the value stands four characters past the name's
-// length.
-qsizetype FuseListingColumn(FuseField field);
-
 // The fields a listing gave a value for, by their place in kFuseFields.
 using FuseFieldsListed = std::bitset<kFuseFields.size()>;
 
@@ -22,10 +17,10 @@ std::optional<FuseField> FirstUnlistedField(const FuseFieldsListed& listed);
 
 // Applies one listing line to `fuses`, field by field in listing order, and marks each field
 // applied in `listed`. A field counts when its listing name occurs in the line after the first
-// character; its value is then taken from the fixed column wherever the name was found, and a
-// line that ends exactly there gives a value that is no digit. Returns the first field whose
-// column lies past the line's end: the line is not a listing line and the fields before that
-// one have been applied already.
+// character; its value is then taken from the column the listing's format gives, wherever the
+// name was found, and a line that ends exactly there gives a value that is no digit. Returns the
+// first field whose column lies past the line's end: the line is not a listing line and the
+// fields before that one have been applied already.
 std::optional<FuseField> ApplyFuseListingLine(FuseSet& fuses, QStringView line,
                                               FuseFieldsListed& listed);
 
