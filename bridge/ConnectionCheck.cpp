@@ -7,10 +7,10 @@
 
 #include "BridgeLock.h"
 #include "ChildProcess.h"
-#include "ExitCodes.h"
+#include "programmer-contract/ExitCodes.h"
 #include "FailureMapping.h"
-#include "PartData.h"
-#include "RunFailure.h"
+#include "programmer-contract/PartData.h"
+#include "programmer-contract/RunFailure.h"
 
 namespace {
 
