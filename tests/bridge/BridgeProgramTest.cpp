@@ -138,8 +138,9 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads,
-                                    kAvrdude + " -e -U hfuse:w:0xcf:m -U lfuse:w:0x1f:m "
-                                               "-U efuse:w:0xff:m"}));
+                                    kAvrdude + " -e -V -U hfuse:w:0xcf:m -U hfuse:v:0xcf:m "
+                                               "-U lfuse:w:0x1f:m -U lfuse:v:0x1f:m "
+                                               "-U efuse:w:0xff:m -U efuse:v:0xff:m"}));
     // Without -! only the phases show, each once.
     EXPECT_EQ(run.err,
               "Connected to the controller\nReading fuses\nReading lock bits\nErasing the chip\n"
@@ -148,7 +149,8 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
     const Finished again = Bridge({"+mega128", "-w", "-v", "-p1", "-fblb0=2,blb1=2,sut=1"});
     ASSERT_EQ(again.code, kSuccess) << again.err.toStdString();
     EXPECT_EQ(Calls().mid(2),
-              QStringList({kAvrdude + " " + kFuseReads, kAvrdude + " -U lock:w:0xeb:m"}));
+              QStringList({kAvrdude + " " + kFuseReads,
+                           kAvrdude + " -V -U lock:w:0xeb:m -U lock:v:0xeb:m"}));
 }
 
 TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
@@ -156,9 +158,12 @@ TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
     const Finished run =
         Bridge({"+mega128", "-ab", "-o6000", "-w", "-v", "-!", "-p1", "-cprogram.hex"});
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
-    EXPECT_TRUE(
-        run.err.startsWith("avrdude command: " + kAvrdude + " -D -U flash:w:program.hex:i\n"))
-        << run.err.toStdString();
+    // The image goes to avrdude as its written part and the whole of it, from the run's own
+    // directory.
+    const QRegularExpression command("^avrdude command: " + QRegularExpression::escape(kAvrdude) +
+                                     " -D -V -U flash:w:(/\\S+)/flash-written.hex:i"
+                                     " -U flash:v:\\1/flash-whole.hex:i\n");
+    EXPECT_TRUE(command.match(run.err).hasMatch()) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("avrdude: writing 32 bytes flash ...\n"));
     EXPECT_TRUE(run.err.endsWith("avrdude done.  Thank you.\n\nDone.\n"));
 }
@@ -326,7 +331,7 @@ TEST_F(BridgeProgram, ASilentControllerIsTriedOnceMoreWithASlowClock) {
         const Finished run = Bridge({"+mega128", "-e", "-w", "-p1", update});
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         EXPECT_EQ(Calls(), c.calls);
-        EXPECT_EQ(run.err.contains("trying again with a slow clock (-B 10, 100 kHz)"),
+        EXPECT_EQ(run.err.contains("trying again with a slow clock (-B 10, a 10 us SCK period"),
                   c.calls.size() > 1 && c.calls[1].startsWith(slow))
             << run.err.toStdString();
     }
