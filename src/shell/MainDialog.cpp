@@ -26,6 +26,7 @@ const BindingTable<MainDialog>& MainDialogBindings() {
         On::EditChange(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileChanged),
         On::EditChange(IDC_SETTINGS_FILE, &MainDialog::OnSettingsFileChanged),
         On::EditUpdate(IDC_PROGRAM_FILE, &MainDialog::DoNothing),
+        On::EditDone(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileDone),
         On::Clicked(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(ID_APP_ABOUT, &MainDialog::ShowAbout),
@@ -51,6 +52,8 @@ MainDialog::MainDialog(Services& services, QWidget* parent)
       m_icon(LoadIconResource(IDR_MAINFRAME)),
       m_programmer(services.processLauncher, this) {
     Bind(MainDialogBindings());
+    // Closing loses the message list, which may name the file the settings were saved in.
+    KeepOpenOnEnterAndEsc();
 }
 
 MainDialog::~MainDialog() = default;

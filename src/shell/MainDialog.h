@@ -37,6 +37,7 @@ public:
     void ClearProgramFile();
     void ClearSettingsFile();
     void OnProgramFileChanged();
+    void OnProgramFileDone();
     void OnSettingsFileChanged();
 
     // Menu commands
@@ -66,6 +67,7 @@ private:
     ImageButton m_clearSettingsButton;
     int m_autoProgFuses = 0;
     int m_autoProgLocks = 0;
+    bool m_programFileTyped = false;  // typed since it was last described
     QIcon m_icon;
     DeviceProgrammer m_programmer;
 };
