@@ -30,6 +30,15 @@ std::optional<QString> FirstBadFile(const QString& programFile, const QString& s
     return std::nullopt;
 }
 
+// The closing line: a failed step's lines may have scrolled far above it.
+QString SummaryLine(int steps, int failed) {
+    if (failed == 0) return QStringLiteral("Автопрограммирование завершено: все шаги выполнены.");
+    return QStringLiteral(
+               "Автопрограммирование завершено с ошибками: не выполнено шагов — %1 из %2.")
+        .arg(failed)
+        .arg(steps);
+}
+
 }  // namespace
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
@@ -56,29 +65,40 @@ void MainDialog::AutoProgram() {
         return;
     }
 
+    int steps = 0;
+    int failed = 0;
+    // Counts the step and says whether it succeeded.
+    const auto ran = [&](bool succeeded) {
+        ++steps;
+        if (!succeeded) ++failed;
+        return succeeded;
+    };
     const QString firstStamp = TimeStamp(*this);
     if (m_autoProgFuses) {
         AppendMessage(firstStamp + QStringLiteral(" Программирование fuse-битов..."));
-        if (RunStep(*this, OptionText::AutoProgFuses, AutoProgFuseOptions(profile),
-                    StartFailureBox::No))
+        if (ran(RunStep(*this, OptionText::AutoProgFuses, AutoProgFuseOptions(profile),
+                        StartFailureBox::No)))
             AppendMessage(Stamped(*this, QStringLiteral("Fuse-биты успешно запрограммированы.")));
     }
     if (flash) {
         AppendMessage(Stamped(*this, QStringLiteral("Программирование flash...")));
-        if (RunStep(*this, OptionText::AutoProgFlash, m_programFile, StartFailureBox::Yes))
+        if (ran(RunStep(*this, OptionText::AutoProgFlash, m_programFile, StartFailureBox::Yes)))
             AppendMessage(Stamped(*this, QStringLiteral("Flash успешно запрограммирована.")));
     }
     if (eeprom) {
         AppendMessage(Stamped(*this, QStringLiteral("Программирование eeprom...")));
-        if (RunStep(*this, OptionText::AutoProgEeprom, m_settingsFile, StartFailureBox::Yes))
+        if (ran(RunStep(*this, OptionText::AutoProgEeprom, m_settingsFile, StartFailureBox::Yes)))
             AppendMessage(Stamped(*this, QStringLiteral("Eeprom успешно запрограммирована.")));
     }
+    bool locksWritten = false;
     if (m_autoProgLocks) {
         AppendMessage(Stamped(*this, QStringLiteral("Программирование lock-битов...")));
-        if (RunStep(*this, OptionText::AutoProgLocks, AutoProgLockOptions(profile),
-                    StartFailureBox::No)) {
+        locksWritten = ran(RunStep(*this, OptionText::AutoProgLocks, AutoProgLockOptions(profile),
+                                   StartFailureBox::No));
+        if (locksWritten)
             AppendMessage(Stamped(*this, QStringLiteral("Lock-биты успешно запрограммированы.")));
-            AppendMessage(QStringLiteral(" "));
-        }
     }
+    AppendMessage(Stamped(*this, SummaryLine(steps, failed)));
+    // Kept because the blank line has always closed a run whose lock bits were written.
+    if (locksWritten) AppendMessage(QStringLiteral(" "));
 }

@@ -275,8 +275,10 @@ protected:
                 EXPECT_TRUE(Memory(ReadWholeFile(readProgramPath), kMega128.flashSize) == Flash());
                 return;
             case Operation::AutoProgram:
-                EXPECT_EQ(Shown().lines.size(), 9) << Shown().lines.join('\n').toStdString();
+                EXPECT_EQ(Shown().lines.size(), 10) << Shown().lines.join('\n').toStdString();
                 EXPECT_EQ(Shown().lines.value(7), "10:15:30 Lock-биты успешно запрограммированы.");
+                EXPECT_EQ(Shown().lines.value(8),
+                          "10:15:30 Автопрограммирование завершено: все шаги выполнены.");
                 EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
                 EXPECT_EQ(Eeprom(), Memory(ReadWholeFile(settingsPath), kMega128.eepromSize));
                 return;
@@ -419,6 +421,8 @@ protected:
                 QStringList lines;
                 for (const char* step : {"fuse-битов", "flash", "eeprom", "lock-битов"})
                     lines << QString("10:15:30 Программирование %1...").arg(step) << line;
+                lines << "10:15:30 Автопрограммирование завершено с ошибками: не выполнено шагов "
+                         "— 4 из 4.";
                 return {lines,
                         started ? QStringList() : QStringList{kCannotFindFile, kCannotFindFile}};
             }
@@ -572,7 +576,10 @@ TEST_F(FaultMatrixTest, AProgrammerKilledInAutoProgrammingsFlashWriteLeavesTheCo
     Run(Operation::AutoProgram);
     watcher.stop();
 
-    EXPECT_EQ(Shown().lines, QStringList({"10:15:30 Программирование flash...", kKilled}));
+    EXPECT_EQ(Shown().lines,
+              QStringList({"10:15:30 Программирование flash...", kKilled,
+                           "10:15:30 Автопрограммирование завершено с ошибками: не выполнено "
+                           "шагов — 1 из 1."}));
     ExpectUnchanged(before);
 }
 
