@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "DropDownList.h"
 #include "OwnerDrawButton.h"
 #include "ResourceBitmaps.h"
 
@@ -50,7 +51,7 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
         case ControlKind::CheckBox:
             return new QCheckBox(control.text, parent);
         case ControlKind::DropDownList: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new DropDownList(parent);
             combo->addItems(control.items);
             combo->setCurrentIndex(-1);
             return combo;
