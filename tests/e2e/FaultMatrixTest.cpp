@@ -44,8 +44,8 @@ const QString kCannotCreateFile = "cannot create file";
 const QString kKilled = "ОШИБКА: программатор завершился аварийно (сигнал 9).";
 
 QString QuoteRefusal(const QString& path) {
-    return "cannot pass this path to the programmer, because it holds a double quote (\"):\n" +
-           path + "\nRename the file or folder and try again.";
+    return "Этот путь нельзя передать программатору: в нём есть двойная кавычка (\"):\n" + path +
+           "\nПереименуйте файл или папку и повторите.";
 }
 
 enum class Operation { Update, ReadSettings, ReadProgram, AutoProgram, FuseRead, FuseWrite };
