@@ -1,11 +1,15 @@
 #include "fuses/FuseDialog.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "fuses/FuseBytes.h"
+#include "fuses/FuseDifferences.h"
 #include "fuses/FuseFieldTable.h"
 #include "fuses/FuseListing.h"
+#include "fuses/FuseMeaning.h"
 #include "fuses/FuseOptions.h"
 #include "platform/CommandError.h"
 #include "platform/WaitCursor.h"
@@ -21,10 +25,15 @@ const QString kListingFile = QStringLiteral("fuses.txt");
 
 const BindingTable<FuseDialog>& FuseDialogBindings() {
     using On = ::On<FuseDialog>;
-    static const BindingTable<FuseDialog> table{
-        On::Clicked(IDC_READ_FUSES, &FuseDialog::ReadFuses),
-        On::Clicked(IDC_WRITE_FUSES, &FuseDialog::WriteFuses),
-    };
+    static const BindingTable<FuseDialog> table = [] {
+        BindingTable<FuseDialog> rows{
+            On::Clicked(IDC_READ_FUSES, &FuseDialog::ReadFuses),
+            On::Clicked(IDC_WRITE_FUSES, &FuseDialog::WriteFuses),
+        };
+        for (const FuseBox& box : kFuseBoxes)
+            if (box.flag) rows.push_back(On::Clicked(box.boxId, &FuseDialog::ShowMeaning));
+        return rows;
+    }();
     return table;
 }
 
@@ -57,12 +66,46 @@ FuseDialog::FuseDialog(Services& services, const DeviceProgrammer& programmer, Q
     Bind(FuseDialogBindings());
 }
 
+bool FuseDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    QWidget* warning = Control(IDC_FUSE_CLOCK_WARNING);
+    QPalette palette = warning->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    warning->setPalette(palette);
+    ShowMeaning();
+    return true;
+}
+
 void FuseDialog::DoDataExchange(DataExchange& dx) {
     for (const FuseBox& box : kFuseBoxes)
         if (box.flag) dx.Check(box.boxId, m_fuses.*box.flag);
 }
 
+FuseSet FuseDialog::BoxesShown() const {
+    FuseSet shown;
+    for (const FuseBox& box : kFuseBoxes)
+        if (box.flag) shown.*box.flag = ControlAs<QCheckBox>(box.boxId)->isChecked() ? 1 : 0;
+    return shown;
+}
+
+void FuseDialog::ShowMeaning() {
+    const FuseBytes bytes = ComposeFuseBytes(BoxesShown());
+    const FuseMeaning meaning = ExplainFuseBytes(bytes);
+    SetControlText(IDC_FUSE_BYTES, FuseBytesText(bytes));
+    SetControlText(IDC_FUSE_MEANING, meaning.lines.join(QLatin1Char('\n')));
+    SetControlText(IDC_FUSE_CLOCK_WARNING, meaning.clockWarning);
+}
+
 void FuseDialog::ReadFuses() {
+    const std::optional<FuseSet> read = ListController();
+    if (!read) return;
+    m_fuses = *read;
+    UpdateData(false);
+    m_boxesFromController = true;
+    ShowMeaning();
+}
+
+std::optional<FuseSet> FuseDialog::ListController() {
     ProcessOutcome outcome;
     WaitCursor cursor(GetServices().waitCursor);
     {
@@ -72,14 +115,14 @@ void FuseDialog::ReadFuses() {
             ShowMessage(
                 QStringLiteral("Старый файл fuses.txt не удаётся удалить, поэтому "
                                "fuse-биты не считаны."));
-            return;
+            return std::nullopt;
         }
         if (!CreateEmptyListing()) {
             cursor.End();
             ShowMessage(QStringLiteral("Каталог \"%1\" недоступен для записи: в нём нельзя "
                                        "создать файл fuses.txt, поэтому fuse-биты не считаны.")
                             .arg(QDir::toNativeSeparators(QDir::currentPath())));
-            return;
+            return std::nullopt;
         }
         outcome =
             m_programmer.RunThroughInterpreter(OptionText::FuseDialogRead, ProcessWindow::Hidden);
@@ -87,7 +130,7 @@ void FuseDialog::ReadFuses() {
     if (const std::optional<QString> failure = FailedRunText(outcome)) {
         cursor.End();
         ShowMessage(*failure);
-        return;
+        return std::nullopt;
     }
 
     cursor.Restore();
@@ -97,7 +140,7 @@ void FuseDialog::ReadFuses() {
         ShowMessage(
             QStringLiteral("Файл fuses.txt со списком fuse-битов не открывается. "
                            "Флажки не изменены."));
-        return;
+        return std::nullopt;
     }
     // Into a copy, so a listing that breaks off leaves the bits as they were.
     FuseSet read = m_fuses;
@@ -123,18 +166,22 @@ void FuseDialog::ReadFuses() {
                 .arg(ListingName(*unlisted)));
     }
     listing.remove();
-    m_fuses = read;
-    UpdateData(false);
     cursor.End();
+    return read;
 }
 
 void FuseDialog::WriteFuses() {
     // The write's option text begins with a chip erase; the user must know before it runs.
-    if (!AskYesNo(QStringLiteral(
-            "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет "
-            "стёрта, а настройки сохранятся, только если на приборе уже запрограммирован бит "
-            "EESV. Записать fuse-биты?")))
-        return;
+    QString question = QStringLiteral(
+        "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет "
+        "стёрта, а настройки сохранятся, только если на приборе уже запрограммирован бит "
+        "EESV. Записать fuse-биты?");
+    // Boxes that were never read show no more than a starting point, not the controller.
+    if (!m_boxesFromController)
+        question.prepend(QStringLiteral(
+            "Флажки не считаны с прибора (кнопка «Считать»): каждый бит без галочки будет "
+            "записан как незапрограммированный (1). "));
+    if (!AskYesNo(question)) return;
 
     UpdateData(true);
     WaitCursor cursor(GetServices().waitCursor);
@@ -145,5 +192,32 @@ void FuseDialog::WriteFuses() {
         outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
     }
     cursor.End();
-    if (const std::optional<QString> failure = FailedRunText(outcome)) ShowMessage(*failure);
+    if (const std::optional<QString> failure = FailedRunText(outcome)) {
+        ShowMessage(*failure);
+        return;
+    }
+    VerifyWritten(m_fuses);
+}
+
+void FuseDialog::VerifyWritten(const FuseSet& written) {
+    std::optional<FuseSet> held;
+    try {
+        held = ListController();
+    } catch (const CommandError& error) {
+        ShowMessage(error.Text());
+    }
+    if (!held) {
+        ShowMessage(
+            QStringLiteral("Fuse-биты записаны, но не проверены: считать их с прибора "
+                           "не удалось."));
+        return;
+    }
+    const QStringList differences = FuseDifferences(written, *held);
+    if (!differences.isEmpty()) {
+        ShowMessage(QStringLiteral("Прибор хранит не то, что записано:\n") +
+                    differences.join(QLatin1Char('\n')));
+        return;
+    }
+    m_boxesFromController = true;
+    ShowMessage(QStringLiteral("Fuse-биты записаны и проверены: прибор хранит то, что записано."));
 }

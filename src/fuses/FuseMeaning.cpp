@@ -17,8 +17,8 @@ bool Programmed(unsigned bit) { return bit == 0; }
 QString OnOff(bool on) { return on ? QStringLiteral("включён") : QStringLiteral("выключен"); }
 
 const QString kNoClockRisk = QStringLiteral(
-    "Если на плате прибора %1 нет, контроллер останется без тактирования, и программатор по ISP "
-    "до него больше не достучится.");
+    "Если на плате прибора %1 нет, контроллер останется без тактирования и программатор по ISP "
+    "до него не достучится.");
 
 // Start-up times by SUT, for the sources that share one table.
 constexpr std::array<const char*, 4> kSixClockStartUp = {"6 CK", "6 CK + 4,1 мс", "6 CK + 65 мс",
@@ -33,8 +33,7 @@ constexpr std::array<const char*, 8> kCrystalStartUp = {
     "1K CK + 65 мс",   "16K CK",         "16K CK + 4,1 мс", "16K CK + 65 мс"};
 
 QString StartUpLine(const char* time) {
-    if (!time)
-        return QStringLiteral("Запуск: это значение SUT для выбранного источника зарезервировано");
+    if (!time) return QStringLiteral("Запуск: значение SUT зарезервировано");
     return QStringLiteral("Запуск: %1").arg(QString::fromUtf8(time));
 }
 

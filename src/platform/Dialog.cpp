@@ -152,6 +152,7 @@ void Dialog::BuildControls() {
             widget->setFocusPolicy(Qt::NoFocus);
         }
         ConnectNotifications(widget, control);
+        widget->installEventFilter(this);
     }
     // A group box frames the controls around it; it must not paint over them.
     for (QWidget* box : groupBoxes) box->lower();
@@ -218,12 +219,14 @@ void Dialog::BuildWindowMenu() {
     // mode) have no other way in from the keyboard.
     for (const QKeySequence& keys : kWindowMenuKeys) {
         auto* shortcut = new QShortcut(keys, this);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            const QWidget* focused = focusWidget();
-            const QWidget* anchor = focused && isAncestorOf(focused) ? focused : m_client;
-            ShowWindowMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
-        });
+        connect(shortcut, &QShortcut::activated, this, &Dialog::ShowWindowMenuFromKeyboard);
     }
+}
+
+void Dialog::ShowWindowMenuFromKeyboard() {
+    const QWidget* focused = focusWidget();
+    const QWidget* anchor = focused && isAncestorOf(focused) ? focused : m_client;
+    ShowWindowMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
 }
 
 QString Dialog::WindowMenuHint() {
@@ -391,6 +394,13 @@ bool Dialog::IsFreeArea(const QPoint& clientPos) const {
 }
 
 bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    // The context-menu key reaches a focused control as a context-menu event of its own (an
+    // edit would show its cut-and-paste menu): it opens the window menu, as Shift+F10 does.
+    if (event->type() == QEvent::ContextMenu && m_windowMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        ShowWindowMenuFromKeyboard();
+        return true;
+    }
     if (watched == m_client && event->type() == QEvent::ContextMenu) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         // Only the dialog's free area opens the window menu; controls keep their own.

@@ -124,6 +124,7 @@ private:
     void ConnectNotifications(QWidget* widget, const ControlTemplate& control);
     void FocusFirstTabStop();
     void ShowWindowMenu(const QPoint& globalPos);
+    void ShowWindowMenuFromKeyboard();
     bool IsFreeArea(const QPoint& clientPos) const;
 
     // Runs the handler bound to (id, notification); false when none is bound.

@@ -42,6 +42,7 @@ const QStringList kFreshChecked = {"M103C",  "JTAGEN", "BSIZ0",  "BSIZ1",
 const QString kCannotFindFile = "cannot find file";
 const QString kCannotCreateFile = "cannot create file";
 const QString kKilled = "ОШИБКА: программатор завершился аварийно (сигнал 9).";
+const QString kFusesVerified = "Fuse-биты записаны и проверены: прибор хранит то, что записано.";
 
 QString QuoteRefusal(const QString& path) {
     return "Этот путь нельзя передать программатору: в нём есть двойная кавычка (\"):\n" + path +
@@ -479,6 +480,7 @@ TEST_P(WorkingRunTest, PassesEveryPathLiterally) {
     if (outputFileBlocked &&
         (operation == Operation::ReadSettings || operation == Operation::AutoProgram))
         boxes << kCannotCreateFile;
+    if (operation == Operation::FuseWrite) boxes << kFusesVerified;
     EXPECT_EQ(Shown().boxes, boxes);
     ExpectDone(operation);
 }
@@ -531,7 +533,8 @@ TEST_P(QuotedWorkDirTest, RefusesOnlyTheRunsThatNameIt) {
     Run(GetParam());
 
     if (GetParam() == Operation::FuseRead || GetParam() == Operation::FuseWrite) {
-        EXPECT_EQ(Shown().boxes, QStringList());
+        EXPECT_EQ(Shown().boxes,
+                  GetParam() == Operation::FuseWrite ? QStringList{kFusesVerified} : QStringList());
         ExpectDone(GetParam());
     } else {
         EXPECT_EQ(Shown().lines, QStringList());

@@ -61,7 +61,8 @@ protected:
 TEST_F(AutoProgSettingsDialogTest, AFreshProfileOpensClearAndOkStoresAllTwentyFourInOrder) {
     const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Настройки автопрограммирования");
-        for (const FuseBox& box : kFuseBoxes) EXPECT_FALSE(Box(dialog, box.boxId)->isChecked());
+        for (const FuseBox& box : kFuseBoxes)
+            EXPECT_EQ(Box(dialog, box.boxId)->isChecked(), box.boxId == kSpienBox) << box.label;
         EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_FUSES)->isChecked());
         EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_LOCKS)->isChecked());
         EXPECT_FALSE(dialog.IsControlEnabled(kSpienBox));

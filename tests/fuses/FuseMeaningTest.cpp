@@ -75,7 +75,7 @@ TEST(FuseMeaning, TheClockSourceAndStartUpFollowCkselSutAndCkopt) {
         {0xDD, 0x99, "Тактирование: внешний кварц или резонатор, 0,9–3 МГц", "Запуск: 16K CK",
          false},
         {0xF1, 0x99, "Тактирование: внутренний RC-генератор, 1 МГц",
-         "Запуск: это значение SUT для выбранного источника зарезервировано", false},
+         "Запуск: значение SUT зарезервировано", false},
     };
     for (const auto& c : cases) {
         const FuseMeaning meaning = ExplainFuseBytes(Bytes(c.low, c.high, 0xFF, 0xFF));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QHelpEvent>
@@ -236,6 +237,14 @@ TEST_F(MainDialogTest, TheWindowMenuOpensFromTheKeyboardAnywhere) {
             EXPECT_TRUE(dialog.WindowMenu()->isVisible()) << id << " " << key;
             dialog.WindowMenu()->hide();
         }
+        // The Menu key also arrives at the focused control as a context-menu event.
+        const QWidget* control = dialog.Control(id);
+        QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(dialog.Control(id), &fromKey);
+        EXPECT_TRUE(dialog.WindowMenu()->isVisible()) << id;
+        EXPECT_EQ(QApplication::activePopupWidget(), dialog.WindowMenu()) << id;
+        dialog.WindowMenu()->hide();
     }
     // The keyboard reaches enhanced mode through it.
     dialog.Control(IDC_HELP_BUTTON)->setFocus();
