@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSplitter>
@@ -20,8 +21,6 @@
 #include "HelpBrowser.h"
 #include "HelpLocation.h"
 #include "SearchPane.h"
-
-#include <QLineEdit>
 
 namespace {
 

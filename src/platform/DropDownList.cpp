@@ -16,8 +16,8 @@ void DropDownList::showPopup() {
         option.menuItemType = QStyleOptionMenuItem::Normal;
         option.text = itemText(row);
         const QSize text(metrics.horizontalAdvance(option.text), metrics.height());
-        width = std::max(width, style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this)
-                                    .width());
+        width = std::max(
+            width, style()->sizeFromContents(QStyle::CT_MenuItem, &option, text, this).width());
     }
     width += 2 * list->frameWidth();
     if (count() > maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
