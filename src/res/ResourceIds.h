@@ -42,6 +42,9 @@ inline constexpr int IDC_AUTOPROGRAM = 1015;
 // Buttons of the fuse dialog; its check boxes carry the ids of the fuse field table
 inline constexpr int IDC_READ_FUSES = 1002;
 inline constexpr int IDC_WRITE_FUSES = 1003;
+inline constexpr int IDC_FUSE_BYTES = 1043;
+inline constexpr int IDC_FUSE_MEANING = 1044;
+inline constexpr int IDC_FUSE_CLOCK_WARNING = 1045;
 
 // Controls of the auto-programming settings dialog (its fuse and lock boxes are in the fuse
 // field table)

@@ -27,6 +27,7 @@ const BindingTable<MainDialog>& MainDialogBindings() {
         On::EditChange(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileChanged),
         On::EditChange(IDC_SETTINGS_FILE, &MainDialog::OnSettingsFileChanged),
         On::EditUpdate(IDC_PROGRAM_FILE, &MainDialog::DoNothing),
+        On::EditDone(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileDone),
         On::Clicked(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(ID_APP_ABOUT, &MainDialog::ShowAbout),
@@ -57,6 +58,8 @@ MainDialog::MainDialog(Services& services, QWidget* parent)
           DeviceProgrammer(services.processLauncher, this), services.clock, services.sleep,
           services.profile) {
     Bind(MainDialogBindings());
+    // Closing loses the message list, which may name the file the settings were saved in.
+    KeepOpenOnEnterAndEsc();
 }
 
 MainDialog::~MainDialog() = default;

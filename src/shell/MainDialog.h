@@ -38,6 +38,7 @@ public:
     void ClearProgramFile();
     void ClearSettingsFile();
     void OnProgramFileChanged();
+    void OnProgramFileDone();
     void OnSettingsFileChanged();
 
     // Menu commands
@@ -76,6 +77,7 @@ private:
     ImageButton m_browseProgramButton;
     ImageButton m_clearProgramButton;
     ImageButton m_clearSettingsButton;
+    bool m_programFileTyped = false;  // typed since it was last described
     QIcon m_icon;
     DeviceSession m_session;
 };
