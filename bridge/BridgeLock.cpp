@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "programmer-contract/ExitCodes.h"
 #include "programmer-contract/RunFailure.h"
@@ -15,7 +16,9 @@ namespace {
 constexpr std::chrono::seconds kWait{5};
 
 // /run/lock is where the system keeps device locks every user can take; /tmp where it has none.
+// QOR_LOCK_DIR moves them, so test runs on one machine do not wait for each other's programmer.
 fs::path LockDirectory() {
+    if (const char* chosen = std::getenv("QOR_LOCK_DIR"); chosen && *chosen) return chosen;
     if (::access("/run/lock", W_OK | X_OK) == 0) return "/run/lock";
     return fs::temp_directory_path();
 }

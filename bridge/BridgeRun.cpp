@@ -16,6 +16,7 @@
 #include "ProgrammerEntry.h"
 #include "ProgressLines.h"
 #include "ReadDirectory.h"
+#include "WrittenImage.h"
 #include "hexfile/IntelHexReader.h"
 #include "hexfile/IntelHexWriter.h"
 #include "programmer-contract/CommandLine.h"
@@ -67,7 +68,8 @@ struct AvrdudeFailure {
 // No faster than 125 kHz on any programmer: avrdude rounds the period to what the programmer
 // can do, and an SCK below a quarter of a new controller's 1 MHz reaches it.
 constexpr std::string_view kSlowBitclock = "10";
-constexpr std::string_view kSlowClockText = "100 kHz";
+// avrdude rounds the period to the programmer's steps, so no single frequency is true of all.
+constexpr std::string_view kSlowClockText = "a 10 us SCK period: at most 100 kHz, 57.6 kHz on an STK500";
 
 class BridgeSession {
 public:
@@ -83,6 +85,13 @@ public:
     int Run();
 
 private:
+    // The images of "-w" as avrdude is given them, in the run's private directory.
+    WriteFiles StageImages(const std::optional<HexImage>& flash,
+                           const std::optional<HexImage>& eeprom);
+    // The run's write call; a failed verification of images written without their 0xFF
+    // stretches (a memory that was not erased) is followed by one more call writing them whole.
+    ChildResult WriteCall(const std::optional<FuseBytes>& read, const WriteFiles& images,
+                          const RunPlan& plan);
     // Refuses, before any call, a programmer avrdude does not know or that cannot program by
     // ISP.
     void CheckProgrammer();
@@ -104,17 +113,21 @@ private:
     std::ostream& m_err;
     ProgressFilter m_progress{m_err};
     ReadScratch m_files;  // where avrdude puts what a read run reads
+    std::optional<ReadDirectory> m_scratch;
+    std::vector<std::string> m_staged;  // the images given to avrdude
     bool m_called = false;
 };
 
 int BridgeSession::Run() {
     // avrdude would find a broken image only after connecting; the reader qor and the
     // stand-in programmer share finds it first and names the line.
+    std::optional<HexImage> flash;
+    std::optional<HexImage> eeprom;
     if (m_request.write && m_request.flashFile) {
-        ReadImage(*m_request.flashFile, kMega128.flashSize, "flash");
+        flash = ReadImage(*m_request.flashFile, kMega128.flashSize, "flash");
     }
     if (m_request.write && m_request.eepromFile) {
-        ReadImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
+        eeprom = ReadImage(*m_request.eepromFile, kMega128.eepromSize, "EEPROM");
     }
 
     CheckProgrammer();
@@ -124,18 +137,20 @@ int BridgeSession::Run() {
     if (NeedsFuseRead(m_request)) {
         read = PrintedFuseBytes(Call([&] { return FuseReadCommand(m_target); }));
     }
-    std::optional<ReadDirectory> scratch;
-    ReadScratch& files = m_files;
-    if (m_request.read && (m_request.flashFile || m_request.eepromFile)) {
+    if (flash || eeprom || (m_request.read && (m_request.flashFile || m_request.eepromFile))) {
         try {
-            scratch.emplace();
+            m_scratch.emplace();
         } catch (const fs::filesystem_error& error) {
             throw RunFailure{kFileFailed, "cannot create a temporary directory in '" +
                                               error.path1().string() + "'"};
         }
-        files = {scratch->File("flash.hex"), scratch->File("eeprom.hex")};
     }
-    const RunPlan plan = PlanRun(m_target, m_request, read, files);
+    ReadScratch& files = m_files;
+    if (m_request.read && m_scratch) {
+        files = {m_scratch->File("flash.hex"), m_scratch->File("eeprom.hex")};
+    }
+    const WriteFiles images = StageImages(flash, eeprom);
+    const RunPlan plan = PlanRun(m_target, m_request, read, files, images, false);
     if (plan.fuses) {
         for (const std::string& warning : plan.fuses->warnings) {
             m_err << "warning: " << warning << "\n";
@@ -144,9 +159,12 @@ int BridgeSession::Run() {
             throw RunFailure{kVerifyFailed, plan.fuses->verifyFailure};
         }
     }
-    const ChildResult run =
-        plan.command ? Call([&] { return *PlanRun(m_target, m_request, read, files).command; })
-                     : ChildResult{};
+    const ChildResult run = plan.command ? WriteCall(read, images, plan) : ChildResult{};
+    if (plan.checkLock) {
+        const std::string failure =
+            LockFieldsFailure(m_request, PrintedFuseBytes(run), kMega128);
+        if (!failure.empty()) throw RunFailure{kVerifyFailed, failure};
+    }
 
     if (m_request.read) {
         std::list<StagedFile> outputs;
@@ -168,6 +186,47 @@ int BridgeSession::Run() {
     }
     m_err << "Done.\n";
     return kSuccess;
+}
+
+WriteFiles BridgeSession::StageImages(const std::optional<HexImage>& flash,
+                                      const std::optional<HexImage>& eeprom) {
+    WriteFiles files;
+    const auto stage = [&](const HexImage& image, std::size_t granule, const std::string& name) {
+        const std::optional<WrittenImage> split = SplitWrittenImage(image.image, granule);
+        if (!split) return std::optional<ImagePaths>();
+        ImagePaths paths{std::nullopt, m_scratch->File((name + "-whole.hex").c_str()),
+                         split->trimmed};
+        const auto put = [&](const std::string& path, const std::string& text) {
+            try {
+                ReplaceFile(path, text);
+            } catch (const FileError& error) {
+                throw RunFailure{kFileFailed, error.what()};
+            }
+            m_staged.push_back(path);
+        };
+        put(paths.whole, split->whole);
+        if (split->written) {
+            paths.written = m_scratch->File((name + "-written.hex").c_str());
+            put(*paths.written, *split->written);
+        }
+        return std::optional<ImagePaths>(paths);
+    };
+    if (flash) files.flash = stage(*flash, kMega128.flashPageSize, "flash");
+    if (eeprom) files.eeprom = stage(*eeprom, 1, "eeprom");
+    return files;
+}
+
+ChildResult BridgeSession::WriteCall(const std::optional<FuseBytes>& read,
+                                     const WriteFiles& images, const RunPlan& plan) {
+    try {
+        return Call([&] { return *PlanRun(m_target, m_request, read, m_files, images, false).command; });
+    } catch (const RunFailure& failure) {
+        if (failure.code != kVerifyFailed || !plan.trimmedImages) throw;
+        m_err << "The memory does not hold the image where it was left unwritten (0xFF); it was "
+                 "not erased (EESAVE, or flash written without -e): writing the whole image\n"
+              << std::flush;
+    }
+    return Call([&] { return *PlanRun(m_target, m_request, read, m_files, images, true).command; });
 }
 
 void BridgeSession::CheckProgrammer() {
@@ -260,6 +319,7 @@ void BridgeSession::CannotStart(const std::vector<std::string>& command,
 
 std::vector<std::string> BridgeSession::EchoedTexts() const {
     std::vector<std::string> echoed = {m_target.port, m_files.flash, m_files.eeprom};
+    echoed.insert(echoed.end(), m_staged.begin(), m_staged.end());
     if (m_request.flashFile) echoed.push_back(*m_request.flashFile);
     if (m_request.eepromFile) echoed.push_back(*m_request.eepromFile);
     return echoed;

@@ -1,17 +1,33 @@
 #include "FusePlan.h"
 
+#include <cstdio>
+
 #include "programmer-contract/FuseAssignments.h"
 
 namespace {
 
 constexpr std::size_t Index(FuseByte byte) { return static_cast<std::size_t>(byte); }
 
+// The first asked field (of the lock byte only, with `locksOnly`) that `bytes` do not hold.
+std::string FieldNotAsAsked(const ProgrammerRequest& request, const FuseBytes& bytes,
+                            bool locksOnly, const char* verb) {
+    for (const FuseAssignment& assignment : request.fuses) {
+        if (locksOnly && assignment.field->byte != FuseByte::Lock) continue;
+        const std::uint8_t found = FieldValue(*assignment.field, bytes);
+        if (found != assignment.value) {
+            return "verification failed: field " + std::string(assignment.field->name) + " " +
+                   verb + " " + FieldValueChar(found) + ", " + FieldValueChar(assignment.value) +
+                   " was asked for";
+        }
+    }
+    return {};
+}
+
 }  // namespace
 
 bool NeedsFuseRead(const ProgrammerRequest& request) {
-    // After a chip erase the lock byte is known to be all ones; the fuse bytes never are.
-    const bool locks = (request.write && AssignsLockField(request.fuses)) || request.lockMode != 0;
-    return (request.write && AssignsFuseField(request.fuses)) || (locks && !request.erase);
+    // Fuse bits are replaced, so the bits no field names must be read to be kept.
+    return request.write && AssignsFuseField(request.fuses);
 }
 
 FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
@@ -46,16 +62,23 @@ FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
             "lock mode forbids writing the fuses until a chip erase; they are unchanged");
     }
     if (request.write && request.verify) {
-        for (const FuseAssignment& assignment : request.fuses) {
-            const std::uint8_t found = FieldValue(*assignment.field, plan.after);
-            if (found != assignment.value) {
-                plan.verifyFailure = "verification failed: field " +
-                                     std::string(assignment.field->name) + " would hold " +
-                                     FieldValueChar(found) + ", " +
-                                     FieldValueChar(assignment.value) + " was asked for";
-                break;
-            }
-        }
+        plan.verifyFailure = FieldNotAsAsked(request, plan.after, false, "would hold");
     }
     return plan;
+}
+
+std::string LockFieldsFailure(const ProgrammerRequest& request, const FuseBytes& found,
+                              const PartData& part) {
+    if (request.write) {
+        std::string failure = FieldNotAsAsked(request, found, true, "holds");
+        if (!failure.empty()) return failure;
+    }
+    const std::uint8_t mode = LockModeBits(part, request.lockMode);
+    if (request.lockMode != 0 && (found[Index(FuseByte::Lock)] & mode) != 0) {
+        char lock[8];
+        std::snprintf(lock, sizeof lock, "0x%02X", found[Index(FuseByte::Lock)]);
+        return "verification failed: lock mode " + std::to_string(request.lockMode) +
+               " was written, but the lock byte reads " + lock;
+    }
+    return {};
 }

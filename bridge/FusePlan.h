@@ -21,8 +21,14 @@ struct FusePlan {
     std::vector<std::string> warnings;
 };
 
-// Whether the run must read the fuse and lock bytes before it can write them.
+// Whether the run must read the fuse and lock bytes before it can write them: only fuse
+// fields need it; lock bits are written unread (see PlanRun).
 bool NeedsFuseRead(const ProgrammerRequest& request);
 
 FusePlan PlanFuseWrites(const ProgrammerRequest& request, const FuseBytes& read,
                         const PartData& part);
+
+// After a lock byte written unread: why the lock fields and mode the run asked for are not
+// what the controller now holds (`found`); empty when they are.
+std::string LockFieldsFailure(const ProgrammerRequest& request, const FuseBytes& found,
+                              const PartData& part);

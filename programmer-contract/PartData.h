@@ -29,6 +29,7 @@ struct PartData {
     FuseBytes newFuses;
     FuseBytes unusedBits;                  // always read as 1
     std::uint8_t eesaveMask;               // high byte; keeps the EEPROM through a chip erase
+    std::uint8_t spienMask;                // high byte; serial programming, no field changes it
     std::uint8_t lb1Mask;                  // lock byte; no more flash or EEPROM writes
     std::uint8_t lb2Mask;                  // lock byte; no more reads either
     std::array<FuseFieldInfo, 14> fields;  // in the order of the printed listing
@@ -44,6 +45,7 @@ inline constexpr PartData kMega128{
     .newFuses = {0xE1, 0x99, 0xFD, 0xFF},
     .unusedBits = {0x00, 0x00, 0xFC, 0xC0},
     .eesaveMask = 0x08,
+    .spienMask = 0x20,
     .lb1Mask = 0x01,
     .lb2Mask = 0x02,
     .fields = {{

@@ -42,7 +42,7 @@ Commands:
                          the controller does not run)
   delay MS               every run spends at least MS milliseconds before it commits
                          its changes (0 turns the delay off)
-  serve-stk500 [--protocol stk500v1|stk500v2] PATH
+  serve-stk500 [--protocol stk500v1|stk500v2] [--datasheet-timing] PATH
                          serve as an STK500 programmer on a pseudo-terminal that
                          PATH links to, until SIGTERM or SIGINT; a link already at
                          PATH is replaced. stk500v1 (the default): version 1
@@ -53,7 +53,10 @@ Commands:
                          from entering to leaving programming mode, and every write
                          is saved at once; 'fault connect' leaves the programmer
                          silent, 'fault chip' shows the ATmega64's signature;
-                         'fault exit' and 'delay' do not apply
+                         'fault exit' and 'delay' do not apply. --datasheet-timing:
+                         writes take the data sheet's times (4.5 ms a flash page,
+                         9.0 ms an EEPROM byte or a chip erase, 4.5 ms a fuse or
+                         lock byte) and the line 115200 baud's byte time
   --help                 this text
 
 Runs with a bad command line (exit code 70) do not count for 'fault exit'.
@@ -117,7 +120,7 @@ int Avrsim::Run() {
                        (command == "dump" && count == 3) || (command == "load" && count == 3) ||
                        (command == "fault" && count >= 2) || (command == "delay" && count == 2) ||
                        (command == "clock" && count == 3) ||
-                       (command == "serve-stk500" && (count == 2 || count == 4));
+                       (command == "serve-stk500" && count >= 2 && count <= 5);
     if (!known) return Usage("unknown command or wrong number of arguments: '" + command + "'");
     if (command == "dump" && m_args[1] != "flash" && m_args[1] != "eeprom") {
         return Usage("dump takes 'flash' or 'eeprom'");
@@ -140,14 +143,28 @@ int Avrsim::Run() {
 
     // The server takes the device store only while a programming session runs.
     if (command == "serve-stk500") {
-        const std::string protocol = count == 4 ? m_args[2] : "stk500v1";
-        if ((count == 4 && m_args[1] != "--protocol") ||
-            (protocol != "stk500v1" && protocol != "stk500v2")) {
-            return Usage("serve-stk500 takes [--protocol stk500v1|stk500v2] PATH");
+        std::string protocol = "stk500v1";
+        bool protocolGiven = false;
+        bool datasheetTiming = false;
+        bool understood = true;
+        for (std::size_t i = 1; i + 1 < count && understood; ++i) {
+            if (m_args[i] == "--datasheet-timing" && !datasheetTiming) {
+                datasheetTiming = true;
+            } else if (m_args[i] == "--protocol" && i + 2 < count && !protocolGiven) {
+                protocolGiven = true;
+                protocol = m_args[++i];
+                understood = protocol == "stk500v1" || protocol == "stk500v2";
+            } else {
+                understood = false;
+            }
+        }
+        if (!understood) {
+            return Usage(
+                "serve-stk500 takes [--protocol stk500v1|stk500v2] [--datasheet-timing] PATH");
         }
         return ServeStk500(m_args.back(), DeviceStore::DefaultDirectory(),
-                           protocol == "stk500v1" ? Stk500Firmware::V1 : Stk500Firmware::V2, m_out,
-                           m_err);
+                           protocol == "stk500v1" ? Stk500Firmware::V1 : Stk500Firmware::V2,
+                           datasheetTiming ? kDatasheetTiming : WriteTiming{}, m_out, m_err);
     }
     try {
         DeviceStore store(DeviceStore::DefaultDirectory(), kMega128);

@@ -13,6 +13,15 @@ constexpr std::array<std::uint8_t, 3> kOtherSignature{0x1E, 0x96, 0x02};
 // Programming enable, and the byte the chip echoes as the third one goes out.
 constexpr std::array<std::uint8_t, 4> kProgrammingEnable{0xAC, 0x53, 0x00, 0x00};
 
+// What an instruction the chip carried out costs it: an EEPROM byte, a chip erase or a fuse or
+// lock byte written; reads cost nothing.
+std::chrono::microseconds InstructionTime(const WriteTiming& timing,
+                                          const std::array<std::uint8_t, 4>& instruction) {
+    if (instruction[0] == 0xC0) return timing.eepromByte;
+    if (instruction[0] != 0xAC) return {};
+    return instruction[1] == 0x80 ? timing.chipErase : timing.fuseByte;
+}
+
 }  // namespace
 
 bool IspTarget::Connect() {
@@ -73,6 +82,7 @@ IspTarget::Shifted IspTarget::Instruction(const std::array<std::uint8_t, 4>& ins
     const std::optional<std::uint8_t> result =
         ExecuteIspInstruction(*device, instruction, signature);
     if (!result) return {Outcome::Refused};
+    WriteTiming::Spend(InstructionTime(m_timing, instruction), 1);
     if (!Saved()) return {Outcome::NoDevice};
     return {Outcome::Done, {0x00, instruction[0], instruction[1], *result}};
 }
@@ -81,6 +91,7 @@ IspTarget::Outcome IspTarget::ChipErase() {
     DeviceState* device = Device();
     if (!device) return Outcome::NoDevice;
     if (!Garbage(*device)) device->ChipErase();
+    WriteTiming::Spend(m_timing.chipErase, 1);
     return Saved() ? Outcome::Done : Outcome::NoDevice;
 }
 
@@ -95,6 +106,13 @@ IspTarget::Outcome IspTarget::WritePage(Memory memory, std::span<const std::uint
         device->WriteFlash(*address, bytes);
     } else {
         device->WriteEeprom(*address, bytes);
+    }
+    // The programmer waits out every write whether the chip took it or not.
+    if (memory == Memory::Flash) {
+        const std::size_t page = kMega128.flashPageSize;
+        WriteTiming::Spend(m_timing.flashPage, (bytes.size() + page - 1) / page);
+    } else {
+        WriteTiming::Spend(m_timing.eepromByte, bytes.size());
     }
     Advance(memory, bytes.size());
     return Saved() ? Outcome::Done : Outcome::NoDevice;

@@ -9,13 +9,15 @@
 
 #include "DeviceSession.h"
 #include "FaultSettings.h"
+#include "WriteTiming.h"
 
 // The simulated controller on an STK500's ISP socket, as both of its firmwares reach it: the
 // programmer's SCK against the clock the controller's fuses select, the armed faults, the
 // loaded address and the page logic. While SCK is not below a quarter of the controller's clock
 // (or the controller has no clock) the chip takes nothing and shifts out garbage, as on
 // hardware. Every write is saved before it is acknowledged, so a programmer killed mid-write
-// leaves the pages it wrote. Problems with the device store go to `log`.
+// leaves the pages it wrote, and each write takes the time `timing` gives it. Problems with the
+// device store go to `log`.
 class IspTarget {
 public:
     enum class Memory { Flash, Eeprom };
@@ -23,8 +25,8 @@ public:
     // memory, an instruction the chip does not carry out); or the device store failed.
     enum class Outcome { Done, Refused, NoDevice };
 
-    IspTarget(DeviceSession& session, std::ostream& log, long sckHz)
-        : m_session(session), m_log(log), m_sckHz(sckHz) {}
+    IspTarget(DeviceSession& session, std::ostream& log, long sckHz, const WriteTiming& timing)
+        : m_session(session), m_log(log), m_sckHz(sckHz), m_timing(timing) {}
 
     void SetSckHz(long hz) { m_sckHz = hz; }
     // Reads the armed faults, as a programmer does when the host connects or enters
@@ -70,6 +72,7 @@ private:
     DeviceSession& m_session;
     std::ostream& m_log;
     long m_sckHz;
+    WriteTiming m_timing;
     FaultSettings m_faults;  // as read at the last connect or session start
     std::uint32_t m_address = 0;
 };

@@ -79,8 +79,9 @@ std::optional<IspTarget::Memory> MemoryNamed(char letter) {
 
 }  // namespace
 
-Stk500Protocol::Stk500Protocol(DeviceSession& session, std::ostream& log)
-    : m_target(session, log, kSckHz), m_settable(kSettableParameters) {}
+Stk500Protocol::Stk500Protocol(DeviceSession& session, std::ostream& log,
+                               const WriteTiming& timing)
+    : m_target(session, log, kSckHz, timing), m_settable(kSettableParameters) {}
 
 std::string Stk500Protocol::Receive(std::string_view bytes) {
     m_pending.append(bytes);

@@ -19,8 +19,8 @@
 // controller's signature.
 class Stk500Protocol : public SerialProtocol {
 public:
-    // Problems with the device store go to `log`.
-    Stk500Protocol(DeviceSession& session, std::ostream& log);
+    // Problems with the device store go to `log`; `timing` is what writes cost.
+    Stk500Protocol(DeviceSession& session, std::ostream& log, const WriteTiming& timing = {});
 
     std::string Receive(std::string_view bytes) override;
     bool Busy() const override { return !m_pending.empty() || m_target.SessionOpen(); }

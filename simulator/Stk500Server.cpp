@@ -81,7 +81,8 @@ void WriteAll(int fd, std::string_view bytes) {
 }  // namespace
 
 int ServeStk500(const std::filesystem::path& link, const std::filesystem::path& deviceDirectory,
-                Stk500Firmware firmware, std::ostream& out, std::ostream& err) {
+                Stk500Firmware firmware, const WriteTiming& timing, std::ostream& out,
+                std::ostream& err) {
     try {
         StopSignals signals;
         PseudoTerminal terminal;
@@ -89,9 +90,9 @@ int ServeStk500(const std::filesystem::path& link, const std::filesystem::path& 
         DeviceSession session(deviceDirectory);
         std::unique_ptr<SerialProtocol> served;
         if (firmware == Stk500Firmware::V1) {
-            served = std::make_unique<Stk500Protocol>(session, err);
+            served = std::make_unique<Stk500Protocol>(session, err, timing);
         } else {
-            served = std::make_unique<Stk500v2Protocol>(session, err);
+            served = std::make_unique<Stk500v2Protocol>(session, err, timing);
         }
         SerialProtocol& protocol = *served;
         out << "serving STK500 on " << link.string() << " (" << terminal.SlaveName() << ")"
@@ -116,8 +117,13 @@ int ServeStk500(const std::filesystem::path& link, const std::filesystem::path& 
             }
             const ssize_t count = ::read(terminal.Master(), buffer.data(), buffer.size());
             if (count > 0) {
-                WriteAll(terminal.Master(),
-                         protocol.Receive({buffer.data(), static_cast<std::size_t>(count)}));
+                // The bytes took their time on the line before the programmer had them, and
+                // the reply takes its time going back.
+                WriteTiming::Spend(timing.lineByte, static_cast<std::size_t>(count));
+                const std::string reply =
+                    protocol.Receive({buffer.data(), static_cast<std::size_t>(count)});
+                WriteTiming::Spend(timing.lineByte, reply.size());
+                WriteAll(terminal.Master(), reply);
             } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
                 throw std::system_error(count == 0 ? EIO : errno, std::generic_category(),
                                         "cannot read the port");

@@ -83,8 +83,9 @@ long Stk500v2SckHz(std::uint8_t duration) {
     return 7372800L / (24L * duration + 20);
 }
 
-Stk500v2Protocol::Stk500v2Protocol(DeviceSession& session, std::ostream& log)
-    : m_target(session, log, kDefaultSckHz), m_settable(kSettableParameters) {}
+Stk500v2Protocol::Stk500v2Protocol(DeviceSession& session, std::ostream& log,
+                                   const WriteTiming& timing)
+    : m_target(session, log, kDefaultSckHz, timing), m_settable(kSettableParameters) {}
 
 std::string Stk500v2Protocol::Receive(std::string_view bytes) {
     m_pending.append(bytes);

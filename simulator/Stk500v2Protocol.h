@@ -23,8 +23,8 @@ long Stk500v2SckHz(std::uint8_t duration);
 // signature.
 class Stk500v2Protocol : public SerialProtocol {
 public:
-    // Problems with the device store go to `log`.
-    Stk500v2Protocol(DeviceSession& session, std::ostream& log);
+    // Problems with the device store go to `log`; `timing` is what writes cost.
+    Stk500v2Protocol(DeviceSession& session, std::ostream& log, const WriteTiming& timing = {});
 
     std::string Receive(std::string_view bytes) override;
     bool Busy() const override { return !m_pending.empty() || m_target.SessionOpen(); }

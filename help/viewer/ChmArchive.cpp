@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ChmSystem.h"
+
 // The child writes one record per file, "path length (4 bytes), path, data length (8 bytes),
 // data", in host byte order, and ends with a path length of kEndOfArchive.
 
@@ -68,6 +70,10 @@ int WriteObject(chmFile* file, chmUnitInfo* unit, void* context) {
     ChildContext child{fd, static_cast<unsigned char*>(malloc(kMaxObjectSize))};
     if (!child.buffer) _exit(1);
     chm_enumerate(file, CHM_ENUMERATE_NORMAL | CHM_ENUMERATE_FILES, WriteObject, &child);
+    // Of the format's own objects only the one that names the default topic.
+    chmUnitInfo system;
+    if (child.ok && chm_resolve_object(file, kChmSystemObject, &system) == CHM_RESOLVE_SUCCESS)
+        WriteObject(file, &system, &child);
     if (!child.ok || !WriteAll(fd, &kEndOfArchive, sizeof kEndOfArchive)) _exit(1);
     chm_close(file);
     _exit(0);

@@ -1,7 +1,12 @@
 #include "HelpLocation.h"
 
+#include <QFileInfo>
+
 HelpLocation ParseHelpLocation(const QString& location) {
-    const qsizetype separator = location.indexOf(QStringLiteral("::"));
+    // A directory of the file's path may hold "::" itself: the topic follows the last one, and
+    // a location that names a file whole has no topic.
+    if (QFileInfo(location).isFile()) return {location, {}};
+    const qsizetype separator = location.lastIndexOf(QStringLiteral("::"));
     if (separator < 0) return {location, {}};
     QString topic = location.mid(separator + 2);
     if (!topic.isEmpty() && !topic.startsWith(u'/')) topic.prepend(u'/');

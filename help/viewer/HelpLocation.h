@@ -3,7 +3,8 @@
 #include <QString>
 #include <QUrl>
 
-// "FILE.chm::topic.html", as the program hands a help topic to the viewer.
+// "FILE.chm::topic.html", as the program hands a help topic to the viewer; split at the last
+// "::", so the file's path may hold one.
 struct HelpLocation {
     QString file;
     QString topic;  // absolute inside the archive ("/topic.html"); empty when none was named

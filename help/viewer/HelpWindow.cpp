@@ -1,17 +1,26 @@
 #include "HelpWindow.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 
+#include "ChmSystem.h"
 #include "ErrorPage.h"
+#include "FindBar.h"
 #include "HelpBrowser.h"
 #include "HelpLocation.h"
+#include "SearchPane.h"
 
 namespace {
 
@@ -28,7 +37,12 @@ QTreeWidgetItem* FindItem(QTreeWidgetItem* item, const QString& path) {
 }  // namespace
 
 HelpWindow::HelpWindow(QWidget* parent)
-    : QMainWindow(parent), m_browser(new HelpBrowser), m_contents(new QTreeWidget) {
+    : QMainWindow(parent),
+      m_browser(new HelpBrowser),
+      m_contents(new QTreeWidget),
+      m_search(new SearchPane),
+      m_find(new FindBar(m_browser)),
+      m_side(new QTabWidget) {
     setWindowTitle(kWindowTitle);
     QToolBar* toolBar = addToolBar(QStringLiteral("Переход"));
     toolBar->setMovable(false);
@@ -44,7 +58,7 @@ HelpWindow::HelpWindow(QWidget* parent)
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QAction::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QAction::setEnabled);
 
-    m_contents->setHeaderLabel(QStringLiteral("Содержание"));
+    m_contents->setHeaderHidden(true);  // the tab says it
     connect(m_contents, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const QUrl url = item->data(0, kUrlRole).toUrl();
         if (url.isValid() && !url.matches(m_browser->source(), QUrl::None))
@@ -57,13 +71,50 @@ HelpWindow::HelpWindow(QWidget* parent)
         UpdateTitle();
     });
 
+    connect(m_search, &SearchPane::TopicChosen, this, [this](const QUrl& topic) {
+        if (!topic.matches(m_browser->source(), QUrl::None)) m_browser->setSource(topic);
+    });
+    connect(m_browser, &HelpBrowser::StatusMessage, statusBar(),
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    AddKeys();
+
+    m_side->addTab(m_contents, QStringLiteral("Содержание"));
+    m_side->addTab(m_search, QStringLiteral("Поиск"));
+    connect(m_side, &QTabWidget::currentChanged, this, [this] {
+        if (m_side->currentWidget() == m_search) m_search->Field()->setFocus();
+    });
+    auto* page = new QWidget;
+    auto* pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    pageLayout->addWidget(m_browser, 1);
+    pageLayout->addWidget(m_find);
     auto* splitter = new QSplitter;
-    splitter->addWidget(m_contents);
-    splitter->addWidget(m_browser);
+    splitter->addWidget(m_side);
+    splitter->addWidget(page);
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({280, 960});
     setCentralWidget(splitter);
     resize(1240, 720);
+}
+
+void HelpWindow::AddKeys() {
+    const auto addKey = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    // Esc in the find bar ends the search; anywhere else it closes the viewer.
+    addKey(QKeySequence(Qt::Key_Escape), [this] {
+        if (m_find->isVisible() && m_find->isAncestorOf(QApplication::focusWidget()))
+            m_find->Finish();
+        else
+            close();
+    });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    addKey(QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_find->Start(); });
+    addKey(QKeySequence(Qt::Key_F3), [this] { m_find->FindNext(); });
+    addKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_find->FindPrevious(); });
 }
 
 void HelpWindow::Open(const QString& location) {
@@ -72,9 +123,10 @@ void HelpWindow::Open(const QString& location) {
     std::optional<ChmArchive> archive = ChmArchive::Open(where.file);
     if (!archive) {
         m_browser->SetArchive(std::nullopt, where.file);
+        m_search->SetArchive(nullptr);
         m_browser->setHtml(QFileInfo::exists(where.file) ? DamagedFilePage(where.file)
                                                          : MissingFilePage(where.file));
-        m_contents->hide();
+        m_side->hide();
         UpdateTitle();
         return;
     }
@@ -86,14 +138,23 @@ void HelpWindow::Open(const QString& location) {
             contents = ParseContentsSitemap(*hhc);
         break;
     }
+    // Without a topic, the one the file names as its own default, else its first contents entry.
+    QString topic = where.topic;
+    if (const std::optional<QByteArray> system =
+            archive->Read(QString::fromLatin1(kChmSystemObject));
+        topic.isEmpty() && system)
+        topic = ChmDefaultTopic(*system).value_or(QString());
+    if (topic.isEmpty() && !contents.empty()) topic = contents.front().local;
+
     m_browser->SetArchive(std::move(archive), where.file);
+    m_search->SetArchive(m_browser->Archive());
     FillContents(contents, nullptr);
     m_contents->expandAll();
-    m_contents->setVisible(m_contents->topLevelItemCount() > 0);
+    m_side->show();
+    m_side->setCurrentWidget(m_contents->topLevelItemCount() > 0 ? static_cast<QWidget*>(m_contents)
+                                                                 : m_search);
     FitContentsPane();
 
-    QString topic = where.topic;
-    if (topic.isEmpty() && !contents.empty()) topic = contents.front().local;
     m_browser->setSource(ChmUrl(topic), QTextDocument::HtmlResource);
 }
 

@@ -39,7 +39,8 @@ const DialogTemplate& AutoProgSettingsTemplate() {
             FuseBoxControl("BSIZ1", 119, 78, 36),
             FuseBoxControl("SUT0", 119, 88, 35),
             FuseBoxControl("SUT1", 119, 98, 35),
-            FuseBoxControl("SPIEN", 119, 108, 37, CS_DISABLED),  // shown only: it cannot be changed here
+            // Shown only: programmed on every controller an ISP programmer reaches, and not changed here.
+            FuseBoxControl("SPIEN", 119, 108, 37, CS_DISABLED | CS_CHECKED),
             {.id = IDC_AUTOPROG_LOCKS, .kind = K::CheckBox, .text = QStringLiteral("Программировать lock-биты"),
              .x = 15, .y = 135, .width = 113, .height = 10},
             {.id = IDC_STATIC, .kind = K::GroupBox, .text = QStringLiteral("Lock-биты"),

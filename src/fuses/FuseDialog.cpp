@@ -1,16 +1,27 @@
 #include "fuses/FuseDialog.h"
 
+#include <QCheckBox>
+
+#include "fuses/FuseBytes.h"
+#include "fuses/FuseDifferences.h"
 #include "fuses/FuseFieldTable.h"
+#include "fuses/FuseMeaning.h"
+#include "platform/CommandError.h"
 #include "res/ResourceIds.h"
 
 namespace {
 
 const BindingTable<FuseDialog>& FuseDialogBindings() {
     using On = ::On<FuseDialog>;
-    static const BindingTable<FuseDialog> table{
-        On::Clicked(IDC_READ_FUSES, &FuseDialog::ReadFuses),
-        On::Clicked(IDC_WRITE_FUSES, &FuseDialog::WriteFuses),
-    };
+    static const BindingTable<FuseDialog> table = [] {
+        BindingTable<FuseDialog> rows{
+            On::Clicked(IDC_READ_FUSES, &FuseDialog::ReadFuses),
+            On::Clicked(IDC_WRITE_FUSES, &FuseDialog::WriteFuses),
+        };
+        for (const FuseBox& box : kFuseBoxes)
+            if (box.flag) rows.push_back(On::Clicked(box.boxId, &FuseDialog::ShowMeaning));
+        return rows;
+    }();
     return table;
 }
 
@@ -24,20 +35,70 @@ FuseDialog::FuseDialog(Services& services, const DeviceProgrammer& programmer, Q
     Bind(FuseDialogBindings());
 }
 
+bool FuseDialog::OnInitDialog() {
+    Dialog::OnInitDialog();
+    QWidget* warning = Control(IDC_FUSE_CLOCK_WARNING);
+    QPalette palette = warning->palette();
+    palette.setColor(QPalette::WindowText, Qt::red);
+    warning->setPalette(palette);
+    ShowMeaning();
+    return true;
+}
+
 void FuseDialog::DoDataExchange(DataExchange& dx) {
     for (const FuseBox& box : kFuseBoxes)
         if (box.flag) dx.Check(box.boxId, m_fuses.*box.flag);
 }
 
+FuseSet FuseDialog::BoxesShown() const {
+    FuseSet shown;
+    for (const FuseBox& box : kFuseBoxes)
+        if (box.flag) shown.*box.flag = ControlAs<QCheckBox>(box.boxId)->isChecked() ? 1 : 0;
+    return shown;
+}
+
+void FuseDialog::ShowMeaning() {
+    const FuseBytes bytes = ComposeFuseBytes(BoxesShown());
+    const FuseMeaning meaning = ExplainFuseBytes(bytes);
+    SetControlText(IDC_FUSE_BYTES, FuseBytesText(bytes));
+    SetControlText(IDC_FUSE_MEANING, meaning.lines.join(QLatin1Char('\n')));
+    SetControlText(IDC_FUSE_CLOCK_WARNING, meaning.clockWarning);
+}
+
 void FuseDialog::ReadFuses() {
-    if (const std::optional<FuseSet> read = m_session.ReadFuses(m_fuses)) {
-        m_fuses = *read;
-        UpdateData(false);
-    }
+    const std::optional<FuseSet> read = m_session.ReadFuses(m_fuses);
+    if (!read) return;
+    m_fuses = *read;
+    UpdateData(false);
+    m_boxesFromController = true;
+    ShowMeaning();
 }
 
 void FuseDialog::WriteFuses() {
-    if (!m_session.AgreesToFuseWriteErase()) return;
+    if (!m_session.AgreesToFuseWriteErase(m_boxesFromController)) return;
     UpdateData(true);
-    m_session.WriteFuses(m_fuses);
+    if (m_session.WriteFuses(m_fuses)) VerifyWritten(m_fuses);
+}
+
+void FuseDialog::VerifyWritten(const FuseSet& written) {
+    std::optional<FuseSet> held;
+    try {
+        held = m_session.ReadFuses(written);
+    } catch (const CommandError& error) {
+        ShowMessage(error.Text());
+    }
+    if (!held) {
+        ShowMessage(
+            QStringLiteral("Fuse-биты записаны, но не проверены: считать их с прибора "
+                           "не удалось."));
+        return;
+    }
+    const QStringList differences = FuseDifferences(written, *held);
+    if (!differences.isEmpty()) {
+        ShowMessage(QStringLiteral("Прибор хранит не то, что записано:\n") +
+                    differences.join(QLatin1Char('\n')));
+        return;
+    }
+    m_boxesFromController = true;
+    ShowMessage(QStringLiteral("Fuse-биты записаны и проверены: прибор хранит то, что записано."));
 }

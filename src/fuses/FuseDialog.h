@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "fuses/FuseSet.h"
 #include "operations/DeviceSession.h"
 #include "platform/Dialog.h"
@@ -17,18 +19,27 @@ public:
     // "Считать": lists the fuses through the command interpreter into "fuses.txt" and sets the
     // boxes from that listing.
     void ReadFuses();
-    // "Записать": writes the boxes, after the user has agreed to the chip erase it begins with.
+    // "Записать": writes the boxes, after the user has agreed to the chip erase it begins with,
+    // then reads them back and says whether the controller holds what was written.
     void WriteFuses();
+    // Shows beside the boxes what they write, in bytes and in words; at every change of a box.
+    void ShowMeaning();
 
     // The dialog has no list: a line told to it is a box.
     void AppendMessage(const QString& text) override { ShowMessage(text); }
 
 protected:
+    bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
 
 private:
+    // Lists the controller's fuses after the write, and says whether it holds what was written.
+    void VerifyWritten(const FuseSet& written);
+    FuseSet BoxesShown() const;
+
     DeviceSession m_session;
     FuseSet m_fuses;  // every bit unprogrammed, so every box is clear until a read
+    bool m_boxesFromController = false;  // the boxes hold what a read or a check found
 };
 
 const DialogTemplate& FuseDialogTemplate();

@@ -9,7 +9,7 @@ const DialogTemplate& FuseDialogTemplate() {
         .caption = QStringLiteral("Контроль fuse-битов"),
         .fontFace = QStringLiteral("MS Sans Serif"),
         .fontPointSize = 8,
-        .width = 197,
+        .width = 437,
         .height = 201,
         .styles = DS_NONE,
         // clang-format off
@@ -39,8 +39,9 @@ const DialogTemplate& FuseDialogTemplate() {
             FuseBoxControl("CKSEL3", 119, 45, 43),
             FuseBoxControl("BSIZ0", 119, 55, 36),
             FuseBoxControl("BSIZ1", 119, 65, 36),
-            // Serial programming must stay enabled, or no programmer reaches the chip again.
-            FuseBoxControl("SPIEN", 119, 95, 37, CS_DISABLED),
+            // Serial programming must stay enabled, or no programmer reaches the chip again; a
+            // controller reached over ISP has it programmed, so its box shows a check.
+            FuseBoxControl("SPIEN", 119, 95, 37, CS_DISABLED | CS_CHECKED),
             FuseBoxControl("BLB01", 29, 115, 37),
             FuseBoxControl("BLB02", 29, 125, 37),
             FuseBoxControl("BLB11", 119, 115, 37),
@@ -49,6 +50,15 @@ const DialogTemplate& FuseDialogTemplate() {
              .x = 19, .y = 144, .width = 144, .height = 8},
             {.id = IDC_STATIC, .kind = K::Static, .text = QStringLiteral("Установленная галочка запишет бит как 0"),
              .x = 20, .y = 153, .width = 146, .height = 8},
+            // Beside the boxes: what they write, in bytes and in words.
+            {.id = IDC_STATIC, .kind = K::GroupBox, .text = QStringLiteral("Флажки задают"),
+             .x = 195, .y = 2, .width = 237, .height = 192},
+            {.id = IDC_FUSE_BYTES, .kind = K::Static,
+             .x = 202, .y = 14, .width = 224, .height = 8},
+            {.id = IDC_FUSE_MEANING, .kind = K::Static,
+             .x = 202, .y = 26, .width = 224, .height = 124, .styles = CS_MULTILINE},
+            {.id = IDC_FUSE_CLOCK_WARNING, .kind = K::Static,
+             .x = 202, .y = 152, .width = 224, .height = 40, .styles = CS_MULTILINE},
         },
         // clang-format on
     };

@@ -18,6 +18,15 @@ std::optional<QString> FirstBadFile(const QString& programFile, const QString& s
     return std::nullopt;
 }
 
+// The closing line: a failed step's lines may have scrolled far above it.
+QString SummaryLine(int steps, int failed) {
+    if (failed == 0) return QStringLiteral("Автопрограммирование завершено: все шаги выполнены.");
+    return QStringLiteral(
+               "Автопрограммирование завершено с ошибками: не выполнено шагов — %1 из %2.")
+        .arg(failed)
+        .arg(steps);
+}
+
 }  // namespace
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
@@ -44,32 +53,43 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
         return;
     }
 
+    int steps = 0;
+    int failed = 0;
+    // Counts the step and says whether it succeeded.
+    const auto ran = [&](bool succeeded) {
+        ++steps;
+        if (!succeeded) ++failed;
+        return succeeded;
+    };
     // The flash and EEPROM steps also say in a box that the programmer could not be started.
     const QString firstStamp = TimeStamp();
     if (stored.m_progFuses) {
         Line(firstStamp + QStringLiteral(" Программирование fuse-битов..."));
-        if (Report(m_programmer.Run(OptionText::AutoProgFuses, AutoProgFuseOptions(stored)),
-                   FailureReport::Line))
+        if (ran(Report(m_programmer.Run(OptionText::AutoProgFuses, AutoProgFuseOptions(stored)),
+                       FailureReport::Line)))
             Line(Stamped(QStringLiteral("Fuse-биты успешно запрограммированы.")));
     }
     if (flash) {
         Line(Stamped(QStringLiteral("Программирование flash...")));
-        if (Report(m_programmer.Run(OptionText::AutoProgFlash, programFile),
-                   FailureReport::LineAndBox))
+        if (ran(Report(m_programmer.Run(OptionText::AutoProgFlash, programFile),
+                       FailureReport::LineAndBox)))
             Line(Stamped(QStringLiteral("Flash успешно запрограммирована.")));
     }
     if (eeprom) {
         Line(Stamped(QStringLiteral("Программирование eeprom...")));
-        if (Report(m_programmer.Run(OptionText::AutoProgEeprom, settingsFile),
-                   FailureReport::LineAndBox))
+        if (ran(Report(m_programmer.Run(OptionText::AutoProgEeprom, settingsFile),
+                       FailureReport::LineAndBox)))
             Line(Stamped(QStringLiteral("Eeprom успешно запрограммирована.")));
     }
+    bool locksWritten = false;
     if (stored.m_progLocks) {
         Line(Stamped(QStringLiteral("Программирование lock-битов...")));
-        if (Report(m_programmer.Run(OptionText::AutoProgLocks, AutoProgLockOptions(stored)),
-                   FailureReport::Line)) {
-            Line(Stamped(QStringLiteral("Lock-биты успешно запрограммированы.")));
-            Line(QStringLiteral(" "));
-        }
+        locksWritten =
+            ran(Report(m_programmer.Run(OptionText::AutoProgLocks, AutoProgLockOptions(stored)),
+                       FailureReport::Line));
+        if (locksWritten) Line(Stamped(QStringLiteral("Lock-биты успешно запрограммированы.")));
     }
+    Line(Stamped(SummaryLine(steps, failed)));
+    // Kept because the blank line has always closed a run whose lock bits were written.
+    if (locksWritten) Line(QStringLiteral(" "));
 }

@@ -43,9 +43,11 @@ public:
     // Lists the fuses and gives `current` changed by the listing; nothing when the read failed,
     // which a box has said.
     std::optional<FuseSet> ReadFuses(const FuseSet& current);
-    // Whether the user agrees to the chip erase the fuse write begins with.
-    bool AgreesToFuseWriteErase();
-    void WriteFuses(const FuseSet& fuses);
+    // Whether the user agrees to the chip erase the fuse write begins with; boxes never read
+    // from the controller are said to be written as they stand.
+    bool AgreesToFuseWriteErase(bool boxesReadFromController);
+    // Writes the fuses; true when the run succeeded (a box has said why not).
+    bool WriteFuses(const FuseSet& fuses);
 
 private:
     // The UTC time of day that begins a progress or success line.

@@ -97,15 +97,23 @@ std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
     return read;
 }
 
-bool DeviceSession::AgreesToFuseWriteErase() {
-    if (!ErasesChip(OptionText::FuseDialogWrite)) return true;
-    return m_user.AskYesNo(QStringLiteral(
-        "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет "
-        "стёрта, а настройки сохранятся, только если на приборе уже запрограммирован бит "
-        "EESV. Записать fuse-биты?"));
+bool DeviceSession::AgreesToFuseWriteErase(bool boxesReadFromController) {
+    QString question;
+    // Boxes that were never read show no more than a starting point, not the controller.
+    if (!boxesReadFromController)
+        question = QStringLiteral(
+            "Флажки не считаны с прибора (кнопка «Считать»): каждый бит без галочки будет "
+            "записан как незапрограммированный (1). ");
+    if (ErasesChip(OptionText::FuseDialogWrite))
+        question += QStringLiteral(
+            "Запись fuse-битов начинается со стирания микросхемы: программа прибора будет "
+            "стёрта, а настройки сохранятся, только если на приборе уже запрограммирован бит "
+            "EESV. ");
+    if (question.isEmpty()) return true;
+    return m_user.AskYesNo(question + QStringLiteral("Записать fuse-биты?"));
 }
 
-void DeviceSession::WriteFuses(const FuseSet& fuses) {
+bool DeviceSession::WriteFuses(const FuseSet& fuses) {
     WaitCursor cursor(m_user.waitCursor);
     const QString options = ComposeFuseOptions(fuses);
     ProcessOutcome outcome;
@@ -114,5 +122,5 @@ void DeviceSession::WriteFuses(const FuseSet& fuses) {
         outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
     }
     cursor.End();
-    Report(outcome, FailureReport::BoxOnly);
+    return Report(outcome, FailureReport::BoxOnly);
 }

@@ -7,6 +7,7 @@ enum class Notification {
     Clicked,            // push button, owner-drawn button, check box
     EditChange,         // the text of an edit changed (also when set by the program)
     EditUpdate,         // the text of an edit is about to be shown; arrives before EditChange
+    EditDone,           // the user finished with an edit: Enter in it, or the focus left it
     SelectionChange,    // the selection of a drop-down list changed
     Command,            // a menu command
     WindowMenuCommand,  // a command of the window menu
@@ -42,6 +43,7 @@ struct On {
     static Binding<D> EditUpdate(int id, void (D::*h)()) {
         return {id, Notification::EditUpdate, h};
     }
+    static Binding<D> EditDone(int id, void (D::*h)()) { return {id, Notification::EditDone, h}; }
     static Binding<D> SelectionChange(int id, void (D::*h)()) {
         return {id, Notification::SelectionChange, h};
     }

@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "DropDownList.h"
 #include "OwnerDrawButton.h"
 #include "ResourceBitmaps.h"
 
@@ -30,6 +31,10 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
             // A static shows its text as it stands, also when the text came from a file.
             auto* label = new QLabel(control.text, parent);
             label->setTextFormat(Qt::PlainText);
+            if (control.styles & CS_MULTILINE) {
+                label->setWordWrap(true);
+                label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
             return label;
         }
         case ControlKind::StaticBitmap: {
@@ -47,10 +52,13 @@ QWidget* CreateControl(const ControlTemplate& control, QWidget* parent) {
             button->setDefault(control.styles & CS_DEFAULT_BUTTON);
             return button;
         }
-        case ControlKind::CheckBox:
-            return new QCheckBox(control.text, parent);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(control.text, parent);
+            box->setChecked(control.styles & CS_CHECKED);
+            return box;
+        }
         case ControlKind::DropDownList: {
-            auto* combo = new QComboBox(parent);
+            auto* combo = new DropDownList(parent);
             combo->addItems(control.items);
             combo->setCurrentIndex(-1);
             return combo;

@@ -5,12 +5,14 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QShortcut>
+#include <QToolTip>
 
 #include "CommandError.h"
 #include "ControlFactory.h"
@@ -20,6 +22,10 @@
 namespace {
 
 QWidget* s_mainWindow = nullptr;
+
+// Window managers keep Alt+Space for their own menu; these two are Qt's keys for a context menu.
+const QKeySequence kWindowMenuKeys[] = {QKeySequence(Qt::SHIFT | Qt::Key_F10),
+                                        QKeySequence(Qt::Key_Menu)};
 
 Qt::WindowFlags FlagsFor(unsigned styles) {
     Qt::WindowFlags flags = (styles & DS_APPWINDOW) ? Qt::Window : Qt::Dialog;
@@ -43,6 +49,9 @@ Dialog::Dialog(const DialogTemplate& dialogTemplate, Services& services, QWidget
 
 Dialog::~Dialog() {
     if (s_mainWindow == this) s_mainWindow = nullptr;
+    // The controls outlive the derived class: the focus leaving an edit as they go must not
+    // reach its handlers.
+    for (QWidget* control : std::as_const(m_controls)) control->disconnect(this);
 }
 
 QString Dialog::AppName() { return QCoreApplication::applicationName(); }
@@ -143,6 +152,7 @@ void Dialog::BuildControls() {
             widget->setFocusPolicy(Qt::NoFocus);
         }
         ConnectNotifications(widget, control);
+        widget->installEventFilter(this);
     }
     // A group box frames the controls around it; it must not paint over them.
     for (QWidget* box : groupBoxes) box->lower();
@@ -168,6 +178,10 @@ void Dialog::ConnectNotifications(QWidget* widget, const ControlTemplate& contro
                 Dispatch(id, Notification::EditUpdate);
                 Dispatch(id, Notification::EditChange);
             });
+        });
+        connect(edit, &QLineEdit::editingFinished, this, [this, id] {
+            if (InDataExchange()) return;
+            RunGuarded([this, id] { Dispatch(id, Notification::EditDone); });
         });
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         connect(combo, &QComboBox::activated, this, [this, id] {
@@ -201,10 +215,24 @@ void Dialog::BuildWindowMenu() {
     m_windowMenu = new QMenu(this);
     if (m_template.styles & DS_MINIMIZEBOX) AppendWindowMenuItem(SC_MINIMIZE, tr("Свернуть"));
     AppendWindowMenuItem(SC_CLOSE, tr("Закрыть"));
-    // The keyboard way to the window menu, as on the platform this program came from.
-    auto* shortcut = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Space), this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this] { ShowWindowMenu(mapToGlobal(QPoint(0, 0))); });
+    // Anywhere in the window, a focused control included: some window-menu items (enhanced
+    // mode) have no other way in from the keyboard.
+    for (const QKeySequence& keys : kWindowMenuKeys) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, &Dialog::ShowWindowMenuFromKeyboard);
+    }
+}
+
+void Dialog::ShowWindowMenuFromKeyboard() {
+    const QWidget* focused = focusWidget();
+    const QWidget* anchor = focused && isAncestorOf(focused) ? focused : m_client;
+    ShowWindowMenu(anchor->mapToGlobal(QPoint(0, anchor->height())));
+}
+
+QString Dialog::WindowMenuHint() {
+    return tr(
+        "Оконное меню: правая кнопка мыши на свободном месте окна, Shift+F10 или "
+        "клавиша Menu");
 }
 
 void Dialog::AppendWindowMenuSeparator() {
@@ -328,7 +356,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && event->key() == Qt::Key_Escape) {
-        reject();
+        if (!m_keepOpenOnKeys) reject();
         return;
     }
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -337,6 +365,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
             if (focused->isEnabled()) focused->click();
             return;
         }
+        if (m_keepOpenOnKeys) return;  // an edit has had its Enter as EditDone
         for (const ControlTemplate& control : m_template.controls) {
             if (control.styles & CS_DEFAULT_BUTTON) {
                 auto* button = qobject_cast<QPushButton*>(Control(control.id));
@@ -359,15 +388,35 @@ void Dialog::closeEvent(QCloseEvent* event) {
     reject();
 }
 
+bool Dialog::IsFreeArea(const QPoint& clientPos) const {
+    QWidget* child = m_client->childAt(clientPos);
+    return !child || qobject_cast<QGroupBox*>(child);
+}
+
 bool Dialog::eventFilter(QObject* watched, QEvent* event) {
+    // The context-menu key reaches a focused control as a context-menu event of its own (an
+    // edit would show its cut-and-paste menu): it opens the window menu, as Shift+F10 does.
+    if (event->type() == QEvent::ContextMenu && m_windowMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        ShowWindowMenuFromKeyboard();
+        return true;
+    }
     if (watched == m_client && event->type() == QEvent::ContextMenu) {
         auto* menuEvent = static_cast<QContextMenuEvent*>(event);
         // Only the dialog's free area opens the window menu; controls keep their own.
-        if (!m_client->childAt(menuEvent->pos()) ||
-            qobject_cast<QGroupBox*>(m_client->childAt(menuEvent->pos()))) {
+        if (IsFreeArea(menuEvent->pos())) {
             ShowWindowMenu(menuEvent->globalPos());
             return true;
         }
+    }
+    if (watched == m_client && event->type() == QEvent::ToolTip && m_windowMenu) {
+        // Where a right click opens the window menu, the hint says so; controls say nothing.
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (IsFreeArea(help->pos()))
+            QToolTip::showText(help->globalPos(), WindowMenuHint(), m_client);
+        else
+            QToolTip::hideText();
+        return true;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -68,6 +68,9 @@ public:
     // A question owned by this dialog, captioned likewise; true for "Да", "Нет" the default.
     bool AskYesNo(const QString& text);
 
+    // How the window menu is reached, for a hint where it opens.
+    static QString WindowMenuHint();
+
     Services& GetServices() const { return m_services; }
     QWidget* ClientArea() const { return m_client; }
 
@@ -85,6 +88,9 @@ protected:
     virtual void OnOK();
     // Default: ends the run with IDCANCEL.
     virtual void OnCancel();
+    // For a window whose closing loses what it shows: Enter and Esc leave it open, so only the
+    // close box, Alt+F4 and the exit command end it. Enter still clicks a focused button.
+    void KeepOpenOnEnterAndEsc() { m_keepOpenOnKeys = true; }
 
     template <class D>
     void Bind(const BindingTable<D>& table) {
@@ -118,6 +124,8 @@ private:
     void ConnectNotifications(QWidget* widget, const ControlTemplate& control);
     void FocusFirstTabStop();
     void ShowWindowMenu(const QPoint& globalPos);
+    void ShowWindowMenuFromKeyboard();
+    bool IsFreeArea(const QPoint& clientPos) const;
 
     // Runs the handler bound to (id, notification); false when none is bound.
     bool Dispatch(int id, Notification notification);
@@ -136,6 +144,7 @@ private:
     int m_exchangeDepth = 0;
     bool m_created = false;
     bool m_ending = false;
+    bool m_keepOpenOnKeys = false;
 
     friend class DataExchange;
 };

@@ -23,6 +23,7 @@ bool Serves(Notification notification, ControlKind kind) {
                    kind == ControlKind::CheckBox;
         case Notification::EditChange:
         case Notification::EditUpdate:
+        case Notification::EditDone:
             return kind == ControlKind::Edit;
         case Notification::SelectionChange:
             return kind == ControlKind::DropDownList;
@@ -53,6 +54,8 @@ const char* NameOf(Notification notification) {
             return "EditChange";
         case Notification::EditUpdate:
             return "EditUpdate";
+        case Notification::EditDone:
+            return "EditDone";
         case Notification::SelectionChange:
             return "SelectionChange";
         case Notification::Command:

@@ -38,6 +38,7 @@ enum ControlStyle : unsigned {
     CS_BORDER = 1u << 8,
     CS_NO_INTEGRAL_HEIGHT = 1u << 9,
     CS_TRANSPARENT = 1u << 10,
+    CS_CHECKED = 1u << 11,  // check box that starts checked
 };
 
 // One control of a template; rows read by name: {.id = ..., .kind = ..., .x = 450, .y = 5, ...}.

@@ -4,8 +4,8 @@ std::optional<QString> UnpassablePathMessage(const QStringList& paths) {
     for (const QString& path : paths) {
         if (path.contains('"')) {
             return QStringLiteral(
-                       "cannot pass this path to the programmer, because it holds a double "
-                       "quote (\"):\n%1\nRename the file or folder and try again.")
+                       "Этот путь нельзя передать программатору: в нём есть двойная кавычка "
+                       "(\"):\n%1\nПереименуйте файл или папку и повторите.")
                 .arg(path);
         }
     }

@@ -42,6 +42,9 @@ inline constexpr int IDC_AUTOPROGRAM = 1015;
 // Buttons of the fuse dialog; its check boxes carry the ids of the fuse field table
 inline constexpr int IDC_READ_FUSES = 1002;
 inline constexpr int IDC_WRITE_FUSES = 1003;
+inline constexpr int IDC_FUSE_BYTES = 1043;
+inline constexpr int IDC_FUSE_MEANING = 1044;
+inline constexpr int IDC_FUSE_CLOCK_WARNING = 1045;
 
 // Controls of the auto-programming settings dialog (its fuse and lock boxes are in the fuse
 // field table)
@@ -55,4 +58,5 @@ inline constexpr int ID_SETTINGS = 32773;
 inline constexpr int ID_AUTOPROG_SETTINGS = 32775;
 inline constexpr int ID_UPDATE_SETTINGS = 32776;
 inline constexpr int ID_CHIP_ERASE = 32777;
+inline constexpr int ID_PROGRAMMER_CHOICE = 32778;
 inline constexpr int ID_APP_ABOUT = 57670;

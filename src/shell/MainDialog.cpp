@@ -1,5 +1,6 @@
 #include "MainDialog.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include "MainDialogTemplate.h"
@@ -26,10 +27,12 @@ const BindingTable<MainDialog>& MainDialogBindings() {
         On::EditChange(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileChanged),
         On::EditChange(IDC_SETTINGS_FILE, &MainDialog::OnSettingsFileChanged),
         On::EditUpdate(IDC_PROGRAM_FILE, &MainDialog::DoNothing),
+        On::EditDone(IDC_PROGRAM_FILE, &MainDialog::OnProgramFileDone),
         On::Clicked(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(IDC_HELP_BUTTON, &MainDialog::ShowHelp),
         On::Command(ID_APP_ABOUT, &MainDialog::ShowAbout),
         On::Command(ID_FUSE_PROGRAMMING, &MainDialog::OpenFuseDialog),
+        On::Command(ID_PROGRAMMER_CHOICE, &MainDialog::OpenProgrammerChoice),
         On::Command(ID_SETTINGS, &MainDialog::OpenProgrammerSettings),
         On::Command(ID_AUTOPROG_SETTINGS, &MainDialog::OpenAutoProgSettings),
         On::Command(ID_UPDATE_SETTINGS, &MainDialog::DoNothing),
@@ -48,12 +51,15 @@ constexpr int kEnhancedControls[] = {IDC_READ_SETTINGS, IDC_READ_PROGRAM,
 
 MainDialog::MainDialog(Services& services, QWidget* parent)
     : Dialog(MainDialogTemplate(), services, parent, &MainMenuTemplate()),
+      m_toolsDir(QCoreApplication::applicationDirPath()),
       m_icon(LoadIconResource(IDR_MAINFRAME)),
       m_session(
           SessionUser{*this, services.messageBox, services.fileDialog, services.waitCursor, this},
           DeviceProgrammer(services.processLauncher, this), services.clock, services.sleep,
           services.profile) {
     Bind(MainDialogBindings());
+    // Closing loses the message list, which may name the file the settings were saved in.
+    KeepOpenOnEnterAndEsc();
 }
 
 MainDialog::~MainDialog() = default;
@@ -97,6 +103,7 @@ bool MainDialog::OnInitDialog() {
     const OsClass osClass = ClassifyOperatingSystem(
         GetServices().osVersion, [this] { ShowMessage(QString::fromLatin1(kUnrecognisedOsText)); });
     m_session.Programmer().SetLocation(QDir::currentPath(), ProgrammerExeFor(osClass));
+    ShowProgrammerInUse();
     log.Close();
     return true;
 }

@@ -38,6 +38,7 @@ public:
     void ClearProgramFile();
     void ClearSettingsFile();
     void OnProgramFileChanged();
+    void OnProgramFileDone();
     void OnSettingsFileChanged();
 
     // Menu commands
@@ -45,6 +46,9 @@ public:
     void OpenFuseDialog();
     void OpenProgrammerSettings();
     void OpenAutoProgSettings();
+    void OpenProgrammerChoice();
+    // The caption names the programmer the working directory is set up for.
+    void ShowProgrammerInUse();
     void DoNothing();
     void CheckChipErase(CommandUI& ui);
 
@@ -58,6 +62,8 @@ public:
     void SetSettingsFile(const QString& path) override;
 
     MessageList m_messageList;
+    // Where the programmer dialog's helpers are: beside the program, installed or built.
+    QString m_toolsDir;
     QString m_programFile;
     QString m_settingsFile;
     int m_initFuses = 0;
@@ -71,6 +77,7 @@ private:
     ImageButton m_browseProgramButton;
     ImageButton m_clearProgramButton;
     ImageButton m_clearSettingsButton;
+    bool m_programFileTyped = false;  // typed since it was last described
     QIcon m_icon;
     DeviceSession m_session;
 };

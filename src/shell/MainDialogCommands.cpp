@@ -3,6 +3,8 @@
 #include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
+#include "programmerchoice/ProgrammerDialog.h"
+#include "programmerchoice/SystemScan.h"
 
 // The commands that open the main window's other windows.
 
@@ -34,4 +36,17 @@ void MainDialog::OpenAutoProgSettings() {
     // No owner given: the dialog takes the main window, as any modal dialog without a parent.
     AutoProgSettingsDialog settings(GetServices());
     settings.DoModal();
+}
+
+void MainDialog::OpenProgrammerChoice() {
+    ProgrammerDialog dialog({m_session.Programmer().Directory(), m_toolsDir, ScanRoot()}, this);
+    dialog.exec();
+    ShowProgrammerInUse();
+}
+
+void MainDialog::ShowProgrammerInUse() {
+    const std::string root = ScanRoot();
+    setWindowTitle(QStringLiteral("qor avr programmer — ") +
+                   QString::fromStdString(ProgrammerInUse(
+                       m_session.Programmer().Directory().toStdString(), LoadAvrdudeConf(root))));
 }

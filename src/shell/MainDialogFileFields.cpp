@@ -21,6 +21,18 @@ void MainDialog::BrowseProgramFile() {
 void MainDialog::OnProgramFileChanged() {
     UpdateData(true);
     EnableControl(IDC_UPDATE_DEVICE, !m_programFile.isEmpty());
+    m_programFileTyped = true;
+}
+
+// Enter in the field, or leaving it: a typed path is described as a chosen one is, so a typo
+// shows before the update runs.
+void MainDialog::OnProgramFileDone() {
+    if (!m_programFileTyped) return;
+    m_programFileTyped = false;
+    UpdateData(true);
+    if (m_programFile.isEmpty()) return;
+    m_session.DescribeProgram(m_programFile);
+    ShowLastMessage();
 }
 
 void MainDialog::ClearProgramFile() {

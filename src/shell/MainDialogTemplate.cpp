@@ -82,6 +82,7 @@ const MenuTemplate& MainMenuTemplate() {
              MF_NONE,
              {
                  {QStringLiteral("Программирование fuse-битов"), ID_FUSE_PROGRAMMING},
+                 {QStringLiteral("Программатор…"), ID_PROGRAMMER_CHOICE},
                  {QStringLiteral("Настройки программатора"), IDC_PROGRAMMER_SETTINGS, MF_GRAYED},
                  {{}, 0, MF_SEPARATOR},
                  {QStringLiteral("Стирание микросхемы"), ID_CHIP_ERASE},

@@ -17,7 +17,11 @@ void MessageList::OnAttach(QWidget* widget) {
 }
 
 void MessageList::AddString(const QString& text) {
-    if (QListWidget* list = List()) list->addItem(text);
+    QListWidget* list = List();
+    if (!list) return;
+    list->addItem(text);
+    // A failed step's line must not stay hidden above the lines that followed it.
+    list->scrollToBottom();
 }
 
 int MessageList::GetCount() const {

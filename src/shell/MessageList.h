@@ -6,8 +6,8 @@
 
 class QListWidget;
 
-// The main window's message list: a list box that keeps every line and paints its
-// background grey.
+// The main window's message list: a list box that keeps every line, keeps its newest line in
+// view and paints its background grey.
 class MessageList : public ControlObject {
 public:
     static constexpr unsigned kBackground = 0xC0C0C0;

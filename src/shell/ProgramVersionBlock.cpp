@@ -12,7 +12,7 @@ constexpr VersionString kStrings[] = {
     {u"FileDescription", u"qor firmware loader for burner controllers"},
     {u"FileVersion", kProgramVersionText},
     {u"InternalName", u"qor"},
-    {u"LegalCopyright", u"Copyright (C) 2026 Vostar"},
+    {u"LegalCopyright", kLegalNotice},
     {u"OriginalFilename", u"qor.exe"},
     {u"ProductName", u"qor Application"},
     {u"ProductVersion", kProgramVersionText},

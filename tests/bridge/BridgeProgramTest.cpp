@@ -35,7 +35,8 @@ protected:
         m_work = m_scratch.File("work dir");
         m_fake = m_scratch.File("fake");
         m_tmp = m_scratch.File("tmp");
-        for (const QString& dir : {m_work, m_fake, m_tmp}) ASSERT_TRUE(QDir().mkpath(dir));
+        m_locks = m_scratch.File("locks");
+        for (const QString& dir : {m_work, m_fake, m_tmp, m_locks}) ASSERT_TRUE(QDir().mkpath(dir));
         ASSERT_TRUE(QFile::link(BRIDGE_PATH, m_work + "/avreal32.exe"));
         WriteConfig(
             QString("programmer = usbasp\nport1 = usb\navrdude = %1\n").arg(FAKE_AVRDUDE_PATH));
@@ -49,6 +50,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("FAKE_AVRDUDE_DIR", m_fake);
         environment.insert("TMPDIR", m_tmp);
+        environment.insert("QOR_LOCK_DIR", m_locks);
         return Execute(program.isEmpty() ? m_work + "/avreal32.exe" : program, args, m_work,
                        environment);
     }
@@ -73,7 +75,7 @@ protected:
     QString Work(const QString& name) const { return m_work + "/" + name; }
 
     ScratchDir m_scratch;
-    QString m_work, m_fake, m_tmp;
+    QString m_work, m_fake, m_tmp, m_locks;
 };
 
 const QString kAvrdude = QString(FAKE_AVRDUDE_PATH) + " -p m128 -c usbasp -P usb";
@@ -138,8 +140,9 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(Calls(), QStringList({kAvrdude + " " + kFuseReads,
-                                    kAvrdude + " -e -U hfuse:w:0xcf:m -U lfuse:w:0x1f:m "
-                                               "-U efuse:w:0xff:m"}));
+                                    kAvrdude + " -e -V -U hfuse:w:0xcf:m -U hfuse:v:0xcf:m "
+                                               "-U lfuse:w:0x1f:m -U lfuse:v:0x1f:m "
+                                               "-U efuse:w:0xff:m -U efuse:v:0xff:m"}));
     // Without -! only the phases show, each once.
     EXPECT_EQ(run.err,
               "Connected to the controller\nReading fuses\nReading lock bits\nErasing the chip\n"
@@ -147,8 +150,8 @@ TEST_F(BridgeProgram, FuseWriteReadsFirstAndWritesOnlyTheBytesThatChange) {
 
     const Finished again = Bridge({"+mega128", "-w", "-v", "-p1", "-fblb0=2,blb1=2,sut=1"});
     ASSERT_EQ(again.code, kSuccess) << again.err.toStdString();
-    EXPECT_EQ(Calls().mid(2),
-              QStringList({kAvrdude + " " + kFuseReads, kAvrdude + " -U lock:w:0xeb:m"}));
+    EXPECT_EQ(Calls().mid(2), QStringList({kAvrdude + " " + kFuseReads,
+                                           kAvrdude + " -V -U lock:w:0xeb:m -U lock:v:0xeb:m"}));
 }
 
 TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
@@ -156,9 +159,12 @@ TEST_F(BridgeProgram, DetailedReportShowsEachAvrdudeCommandAndItsReport) {
     const Finished run =
         Bridge({"+mega128", "-ab", "-o6000", "-w", "-v", "-!", "-p1", "-cprogram.hex"});
     ASSERT_EQ(run.code, kSuccess) << run.err.toStdString();
-    EXPECT_TRUE(
-        run.err.startsWith("avrdude command: " + kAvrdude + " -D -U flash:w:program.hex:i\n"))
-        << run.err.toStdString();
+    // The image goes to avrdude as its written part and the whole of it, from the run's own
+    // directory.
+    const QRegularExpression command("^avrdude command: " + QRegularExpression::escape(kAvrdude) +
+                                     " -D -V -U flash:w:(/\\S+)/flash-written.hex:i"
+                                     " -U flash:v:\\1/flash-whole.hex:i\n");
+    EXPECT_TRUE(command.match(run.err).hasMatch()) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains("avrdude: writing 32 bytes flash ...\n"));
     EXPECT_TRUE(run.err.endsWith("avrdude done.  Thank you.\n\nDone.\n"));
 }
@@ -326,7 +332,7 @@ TEST_F(BridgeProgram, ASilentControllerIsTriedOnceMoreWithASlowClock) {
         const Finished run = Bridge({"+mega128", "-e", "-w", "-p1", update});
         EXPECT_EQ(run.code, c.code) << run.err.toStdString();
         EXPECT_EQ(Calls(), c.calls);
-        EXPECT_EQ(run.err.contains("trying again with a slow clock (-B 10, 100 kHz)"),
+        EXPECT_EQ(run.err.contains("trying again with a slow clock (-B 10, a 10 us SCK period"),
                   c.calls.size() > 1 && c.calls[1].startsWith(slow))
             << run.err.toStdString();
     }
@@ -346,6 +352,7 @@ TEST_F(BridgeProgram, AnAvrdudeThatPrintsNothingForTheStallTimeIsEnded) {
 // A second run on the same programmer waits for the first, and gives up after a few seconds
 // naming it.
 TEST_F(BridgeProgram, OneRunAtATimeOnAProgrammer) {
+    qputenv("QOR_LOCK_DIR", m_locks.toUtf8());  // where the bridge runs look, as Bridge() sets it
     const AvrdudeTarget target{FAKE_AVRDUDE_PATH, "usbasp", "usb", {}, {}};
     {
         const RunLock held(BridgeLockFile(target), std::chrono::seconds(1), "test");
@@ -358,6 +365,7 @@ TEST_F(BridgeProgram, OneRunAtATimeOnAProgrammer) {
     }
     // Released (as the kernel releases it when its holder dies): the next run goes ahead.
     EXPECT_EQ(Bridge({"+mega128", "-e", "-p1"}).code, kSuccess);
+    qunsetenv("QOR_LOCK_DIR");
 }
 
 TEST_F(BridgeProgram, ABareNameIsTakenFromTheCurrentDirectory) {

@@ -163,3 +163,60 @@ TEST_F(BridgeThroughAvrdude, FailuresEndWithTheContractsCodesAndChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Images are written without their 0xFF stretches and verified whole: where the memory was not
+// erased, the verification finds the old contents and the image is written whole once more.
+// The EEPROM then ends as the image says; flash, which programming cannot set back to 1,
+// fails as it always did.
+TEST_F(BridgeThroughAvrdude, OldContentsUnderAnImagesFFBytesAreWrittenOver) {
+    std::map<std::uint32_t, std::uint8_t> old, image;
+    // The image: a flash page of bytes, every other one 0xFF, then a page it leaves out (0xFF
+    // to its end, 600), where the old contents sit too.
+    for (std::uint32_t a = 0; a < 64; ++a) old[a] = static_cast<std::uint8_t>(a + 1);
+    for (std::uint32_t a = 256; a < 320; ++a) old[a] = static_cast<std::uint8_t>(a);
+    for (std::uint32_t a = 0; a < 64; a += 2) image[a] = static_cast<std::uint8_t>(0x80 + a);
+    for (std::uint32_t a = 1; a < 64; a += 2) image[a] = 0xFF;
+    image[600] = 0x42;
+    WriteText(Work("old.hex"), SparseHex(old));
+    WriteText(Work("image.hex"), SparseHex(image));
+    const std::string kRetried = "it was not erased";
+    const struct {
+        QStringList args;
+        const char* oldMemory;  // "eeprom" or "flash"
+        int code;
+        bool retried;
+    } kCases[] = {
+        // EESAVE keeps the EEPROM through the erase.
+        {{"+mega128", "-e", "-w", "-v", "-p1", "-dimage.hex"}, "eeprom", kSuccess, true},
+        {{"+mega128", "-w", "-p1", "-dimage.hex"}, "eeprom", kSuccess, true},
+        {{"+mega128", "-w", "-v", "-l1", "-p1", "-dimage.hex"}, "eeprom", kSuccess, true},
+        // The erase leaves the flash blank, and the written part is all it takes.
+        {{"+mega128", "-e", "-w", "-v", "-p1", "-cimage.hex"}, "flash", kSuccess, false},
+        {{"+mega128", "-w", "-v", "-p1", "-cimage.hex"}, "flash", kVerifyFailed, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        ASSERT_EQ(Avrsim({"reset"}), 0) << m_err;
+        ASSERT_EQ(Bridge({"+mega128", "-w", "-v", "-p1", "-feesv=0"}).code, kSuccess);
+        const QString option = std::string(c.oldMemory) == "flash" ? "-cold.hex" : "-dold.hex";
+        ASSERT_EQ(Bridge({"+mega128", "-w", "-p1", option}).code, kSuccess);
+
+        const Finished run = Bridge(c.args);
+        EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+        EXPECT_EQ(run.err.contains(QString::fromStdString(kRetried)), c.retried)
+            << run.err.toStdString();
+        if (c.code != kSuccess) continue;
+        ASSERT_EQ(Avrsim({"dump", c.oldMemory, Work("after.hex")}), 0) << m_err;
+        const std::size_t size =
+            std::string(c.oldMemory) == "flash" ? kMega128.flashSize : kMega128.eepromSize;
+        const std::vector<std::uint8_t> memory = Memory(Work("after.hex"), size);
+        for (std::uint32_t a = 0; a <= 600; ++a) {
+            const auto named = image.find(a);
+            ASSERT_EQ(memory[a], named == image.end() ? 0xFF : named->second) << "at " << a;
+        }
+    }
+}
+
+}  // namespace

@@ -136,13 +136,43 @@ TEST(FusePlan, FieldsAreAppliedToTheBytesAsRead) {
     }
 }
 
-TEST(FusePlan, AReadIsNeededForFusesAndForLockBitsWithoutAnErase) {
+// Lock bits only go from 1 to 0, so they are written unread; fuse bits are replaced, and the
+// bits no field names must be read to be kept.
+TEST(FusePlan, AReadIsNeededOnlyForFuseFields) {
     EXPECT_TRUE(NeedsFuseRead(Request(std::string("-e -w -v ") + kUpdateFuses)));
-    EXPECT_TRUE(NeedsFuseRead(Request("-w -v -fblb0=2,blb1=2")));
-    EXPECT_TRUE(NeedsFuseRead(Request("-w -v -l1 -dsettings.eep")));
+    EXPECT_TRUE(NeedsFuseRead(Request("-w -v -fsut=1,blb0=2")));
+    EXPECT_FALSE(NeedsFuseRead(Request("-w -v -fblb0=2,blb1=2")));
+    EXPECT_FALSE(NeedsFuseRead(Request("-w -v -l1 -dsettings.eep")));
     EXPECT_FALSE(NeedsFuseRead(Request("-e -w -v -fblb0=2 -l2")));
     EXPECT_FALSE(NeedsFuseRead(Request("-fsut=0")));  // fields without -w write nothing
     EXPECT_FALSE(NeedsFuseRead(Request("-r -dsettings.eep")));
+}
+
+}  // namespace
+
+namespace {
+
+// What a lock byte written unread must hold afterwards: the asked fields as asked (a bit the
+// controller had programmed already cannot be undone), and the lock mode's bits programmed.
+TEST(FusePlan, LockBytesWrittenUnreadAreCheckedOnWhatTheyRead) {
+    const struct {
+        const char* options;
+        std::uint8_t lock;  // as read after the write
+        const char* failure;
+    } kCases[] = {
+        {"-w -v -fblb0=2,blb1=2", 0xEB, ""},
+        {"-w -v -fblb0=2,blb1=2", 0xEA, ""},  // LB1 from earlier stays, as read-modify-write
+        {"-w -v -fblb0=2,blb1=2", 0xE3, "verification failed: field blb0 holds 0, 2 was asked for"},
+        {"-w -v -l1 -dsettings.eep", 0xEA, ""},
+        {"-w -v -l2", 0xFE, "verification failed: lock mode 2 was written, but the lock byte "
+                            "reads 0xFE"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.options);
+        EXPECT_EQ(LockFieldsFailure(Request(c.options), FuseBytes{0x1F, 0xCF, 0xFF, c.lock},
+                                    kMega128),
+                  c.failure);
+    }
 }
 
 }  // namespace

@@ -10,12 +10,11 @@
 
 namespace {
 
+// The build's use-avrdude, beside its qor, as qor's programmer dialog runs it.
 Finished RunUseAvrdude(const QStringList& args, const QString& path = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QOR_BRIDGE_DIR", QFileInfo(BRIDGE_PATH).absolutePath());
     if (!path.isEmpty()) environment.insert("PATH", path);
-    return Execute(QString(QOR_SOURCE_DIR) + "/scripts/use-avrdude", args, QDir::currentPath(),
-                   environment);
+    return Execute(USE_AVRDUDE_PATH, args, QDir::currentPath(), environment);
 }
 
 int UseAvrdude(const QStringList& args) { return RunUseAvrdude(args).code; }
@@ -46,7 +45,9 @@ TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBri
     }
     EXPECT_EQ(Read(dir + "/settings.eep"), "settings.eep");
     EXPECT_EQ(Read(dir + "/program.hex"), "program.hex");
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::System).size(), 5);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::System),
+              QStringList({"avreal.conf", "avreal.exe", "avreal32.exe", "program.hex", "qor",
+                           "qor.chm", "README.txt", "settings.eep"}));
 
     const BridgeConfig usbasp = LoadBridgeConfig((dir + "/avreal.conf").toStdString());
     EXPECT_EQ(usbasp.programmer, "usbasp");
@@ -78,7 +79,45 @@ TEST(UseAvrdudeScript, ReplacesTheStandInProgrammerAndWritesAConfigurationTheBri
     EXPECT_EQ(UseAvrdude({dir, "-x"}), 2);
     EXPECT_EQ(UseAvrdude({dir, "usbasp", "-F"}), 2);
     EXPECT_EQ(UseAvrdude({dir}), 2);
+    EXPECT_EQ(UseAvrdude({dir, "usbasp", "--baud=fast"}), 2);
+    EXPECT_EQ(UseAvrdude({dir, "usbasp", "--bitclock=1;x"}), 2);
     EXPECT_EQ(Read(dir + "/avreal.conf"), before);
+
+    // The dialog's choices of speed and clock land in the configuration.
+    ASSERT_EQ(UseAvrdude({dir, "stk500v1", "/dev/ttyUSB2", "--baud=115200", "--bitclock=10"}), 0);
+    const BridgeConfig chosen = LoadBridgeConfig((dir + "/avreal.conf").toStdString());
+    EXPECT_EQ(chosen.baud, "115200");
+    EXPECT_EQ(chosen.bitclock, "10");
+}
+
+// On the way to a real controller the sample programs that are as they came move into
+// "примеры", and README.txt says so; a sample the user changed and the user's own files stay.
+// Back to the stand-in programmer, its simulator is linked again.
+TEST(UseAvrdudeScript, MovesTheUnchangedSamplesAsideAndGoesBackToTheStandInProgrammer) {
+    ScratchDir scratch;
+    const QString dir = scratch.File("work");
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QStringList samples = QDir(SAMPLES_DIR).entryList({"*.hex"}, QDir::Files);
+    ASSERT_EQ(samples.size(), 4);
+    for (const QString& name : samples)
+        ASSERT_TRUE(QFile::copy(SAMPLES_DIR "/" + name, dir + "/" + name));
+    const QString changed = dir + "/" + samples.at(0);
+    WriteWholeFile(changed, Read(changed) + ":00000001FF\r\n");
+    WriteWholeFile(dir + "/README.txt", "Котельная 3\n");
+
+    ASSERT_EQ(UseAvrdude({dir, "usbasp"}), 0);
+    EXPECT_EQ(QDir(dir + "/примеры").entryList(QDir::Files), samples.mid(1));
+    EXPECT_TRUE(QFile::exists(changed));
+    EXPECT_EQ(Read(dir + "/README.txt.old"), "Котельная 3\n");
+    EXPECT_TRUE(Read(dir + "/README.txt").contains("перенесены в папку \"примеры\""));
+
+    ASSERT_EQ(UseAvrdude({dir, "--stand-in"}), 0);
+    EXPECT_FALSE(QFile::exists(dir + "/avreal.conf"));
+    EXPECT_TRUE(
+        QFileInfo(dir + "/avreal32.exe").symLinkTarget().endsWith("simulator/avreal32.exe"));
+    EXPECT_TRUE(QFileInfo::exists(dir + "/avrsim-device"));
+    EXPECT_TRUE(Read(dir + "/README.txt").contains("Программатор: учебный"));
+    EXPECT_EQ(Read(dir + "/README.txt.old"), "Котельная 3\n");
 }
 
 // avrdude's own entry decides: an id it does not know, or a programmer that cannot program by

@@ -39,6 +39,7 @@ const QStringList kAllStepsDone = {"10:15:30 Программирование fu
                                    "10:15:30 Eeprom успешно запрограммирована.",
                                    "10:15:30 Программирование lock-битов...",
                                    "10:15:30 Lock-биты успешно запрограммированы.",
+                                   "10:15:30 Автопрограммирование завершено: все шаги выполнены.",
                                    " "};
 
 class AutoProgramEndToEndTest : public ::testing::Test, protected SimulatedWorkplace {
@@ -127,6 +128,8 @@ TEST_F(AutoProgramEndToEndTest, AFaultInTheSecondStepLeavesTheLaterStepsRunning)
 
     QStringList expected = kAllStepsDone;
     expected[3] = "ВНИМАНИЕ: Память не была стерта или верификация не прошла.";
+    expected[8] =
+        "10:15:30 Автопрограммирование завершено с ошибками: не выполнено шагов — 1 из 4.";
     EXPECT_EQ(Messages(), expected);
     // The fuse step's erase left the flash empty, and the failed flash run wrote nothing.
     EXPECT_TRUE(Flash() == std::vector<std::uint8_t>(kMega128.flashSize, 0xFF));

@@ -42,10 +42,11 @@ const QStringList kFreshChecked = {"M103C",  "JTAGEN", "BSIZ0",  "BSIZ1",
 const QString kCannotFindFile = "cannot find file";
 const QString kCannotCreateFile = "cannot create file";
 const QString kKilled = "ОШИБКА: программатор завершился аварийно (сигнал 9).";
+const QString kFusesVerified = "Fuse-биты записаны и проверены: прибор хранит то, что записано.";
 
 QString QuoteRefusal(const QString& path) {
-    return "cannot pass this path to the programmer, because it holds a double quote (\"):\n" +
-           path + "\nRename the file or folder and try again.";
+    return "Этот путь нельзя передать программатору: в нём есть двойная кавычка (\"):\n" + path +
+           "\nПереименуйте файл или папку и повторите.";
 }
 
 enum class Operation { Update, ReadSettings, ReadProgram, AutoProgram, FuseRead, FuseWrite };
@@ -275,8 +276,10 @@ protected:
                 EXPECT_TRUE(Memory(ReadWholeFile(readProgramPath), kMega128.flashSize) == Flash());
                 return;
             case Operation::AutoProgram:
-                EXPECT_EQ(Shown().lines.size(), 9) << Shown().lines.join('\n').toStdString();
+                EXPECT_EQ(Shown().lines.size(), 10) << Shown().lines.join('\n').toStdString();
                 EXPECT_EQ(Shown().lines.value(7), "10:15:30 Lock-биты успешно запрограммированы.");
+                EXPECT_EQ(Shown().lines.value(8),
+                          "10:15:30 Автопрограммирование завершено: все шаги выполнены.");
                 EXPECT_TRUE(Flash() == Memory(programHex, kMega128.flashSize));
                 EXPECT_EQ(Eeprom(), Memory(ReadWholeFile(settingsPath), kMega128.eepromSize));
                 return;
@@ -419,6 +422,8 @@ protected:
                 QStringList lines;
                 for (const char* step : {"fuse-битов", "flash", "eeprom", "lock-битов"})
                     lines << QString("10:15:30 Программирование %1...").arg(step) << line;
+                lines << "10:15:30 Автопрограммирование завершено с ошибками: не выполнено шагов "
+                         "— 4 из 4.";
                 return {lines,
                         started ? QStringList() : QStringList{kCannotFindFile, kCannotFindFile}};
             }
@@ -475,6 +480,7 @@ TEST_P(WorkingRunTest, PassesEveryPathLiterally) {
     if (outputFileBlocked &&
         (operation == Operation::ReadSettings || operation == Operation::AutoProgram))
         boxes << kCannotCreateFile;
+    if (operation == Operation::FuseWrite) boxes << kFusesVerified;
     EXPECT_EQ(Shown().boxes, boxes);
     ExpectDone(operation);
 }
@@ -527,7 +533,8 @@ TEST_P(QuotedWorkDirTest, RefusesOnlyTheRunsThatNameIt) {
     Run(GetParam());
 
     if (GetParam() == Operation::FuseRead || GetParam() == Operation::FuseWrite) {
-        EXPECT_EQ(Shown().boxes, QStringList());
+        EXPECT_EQ(Shown().boxes,
+                  GetParam() == Operation::FuseWrite ? QStringList{kFusesVerified} : QStringList());
         ExpectDone(GetParam());
     } else {
         EXPECT_EQ(Shown().lines, QStringList());
@@ -572,7 +579,10 @@ TEST_F(FaultMatrixTest, AProgrammerKilledInAutoProgrammingsFlashWriteLeavesTheCo
     Run(Operation::AutoProgram);
     watcher.stop();
 
-    EXPECT_EQ(Shown().lines, QStringList({"10:15:30 Программирование flash...", kKilled}));
+    EXPECT_EQ(Shown().lines,
+              QStringList({"10:15:30 Программирование flash...", kKilled,
+                           "10:15:30 Автопрограммирование завершено с ошибками: не выполнено "
+                           "шагов — 1 из 1."}));
     ExpectUnchanged(before);
 }
 

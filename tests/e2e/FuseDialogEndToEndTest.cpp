@@ -21,6 +21,7 @@ const QString kFreshStatus = "signature 1E 97 02\nlfuse 0xE1\nhfuse 0x99\nefuse 
 const QStringList kFreshChecked = {"M103C",  "JTAGEN", "BSIZ0",  "BSIZ1",
                                    "CKSEL1", "CKSEL2", "CKSEL3", "SUT0"};
 const QString kDisconnected = "ОШИБКА: Невозможно подключиться к программатору/контроллеру.";
+const QString kVerified = "Fuse-биты записаны и проверены: прибор хранит то, что записано.";
 
 // True when every data record of an Intel HEX text holds erased bytes only.
 bool AllErased(const QByteArray& hexText) {
@@ -109,7 +110,7 @@ TEST_P(FuseDialogOnEitherProgrammer, AWriteOfWhatWasReadKeepsTheFusesAndErasesTh
 
     fakes.messageBox.AnswerYes();
     Write();
-    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_EQ(BoxTexts(), QStringList({kVerified}));
     EXPECT_EQ(controller.Status(), kFreshStatus);
     EXPECT_TRUE(AllErased(controller.DumpFlash()));
 }
@@ -123,7 +124,7 @@ TEST_P(FuseDialogOnEitherProgrammer, CheckedBoxesWriteTheBitsTheyMeanAndReadBack
     fakes.messageBox.AnswerYes();
     Write();
 
-    EXPECT_TRUE(BoxTexts().isEmpty()) << BoxTexts().join('\n').toStdString();
+    EXPECT_EQ(BoxTexts(), QStringList({kVerified})) << "read back, the bits are the written ones";
     // SPIEN, high fuse bit 5, stays programmed.
     EXPECT_EQ(controller.Status(),
               "signature 1E 97 02\nlfuse 0xE9\nhfuse 0xD1\nefuse 0xFD\nlock 0xDF\n");

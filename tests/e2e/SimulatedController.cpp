@@ -59,16 +59,12 @@ void SimulatedController::InstallBridge(const QString& programmerDir, const QStr
     if (!ready.startsWith("serving STK500"))
         throw std::runtime_error("the STK500 programmer does not serve: " + ready.toStdString());
 
-    // As the README tells a newcomer, with the bridge this build made.
+    // As the programmer dialog does, with the bridge this build made.
     QProcess setUp;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QOR_BRIDGE_DIR", QStringLiteral(QOR_BRIDGE_DIR));
-    setUp.setProcessEnvironment(environment);
-    setUp.start(QStringLiteral(QOR_SOURCE_DIR "/scripts/use-avrdude"),
-                {programmerDir, protocol, m_stk500->Port()});
+    setUp.start(QStringLiteral(QOR_USE_AVRDUDE), {programmerDir, protocol, m_stk500->Port()});
     if (!setUp.waitForFinished(30000) || setUp.exitStatus() != QProcess::NormalExit ||
         setUp.exitCode() != 0)
-        throw std::runtime_error("scripts/use-avrdude failed: " +
+        throw std::runtime_error("use-avrdude failed: " +
                                  setUp.readAllStandardError().toStdString());
 }
 

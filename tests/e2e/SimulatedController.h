@@ -29,7 +29,7 @@ void PrintTo(ProgrammerKind kind, std::ostream* out);  // names the programmer i
 class SimulatedController {
 public:
     // The stand-in programmer is copied into `programmerDir`; the bridge is set up there as
-    // scripts/use-avrdude sets a working directory up, with the simulated STK500 programmer
+    // use-avrdude sets a working directory up, with the simulated STK500 programmer
     // serving the controller on a port in `deviceDir`.
     SimulatedController(const QString& programmerDir, const QString& deviceDir,
                         ProgrammerKind kind = ProgrammerKind::StandIn);

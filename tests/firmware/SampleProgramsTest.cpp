@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QString>
 #include <map>
 #include <set>
@@ -38,7 +40,6 @@ TEST(SamplePrograms, AreValidImagesWithTheirDescriptions) {
         const QByteArray text = QByteArray::fromStdString(program.hexText);
         const HexImage image = ParseIntelHex(program.hexText, kFlashBytes);
         EXPECT_EQ(image.overlaps.bytes, 0u);
-        EXPECT_GE(image.image.UsedCount(), 4u * 1024);
         EXPECT_EQ(program.hexText.substr(program.hexText.size() - 13), ":00000001FF\r\n");
 
         const QString path = scratch.File(QString::fromStdString(program.fileName));
@@ -52,6 +53,43 @@ TEST(SamplePrograms, AreValidImagesWithTheirDescriptions) {
         }
     }
     EXPECT_EQ(made.size(), described.size());
+}
+
+// A sample may be put into a real controller by mistake, so each one is an idle program: avrdude's
+// disassembler finds nothing but the reset vector's jump to a loop, the loop that jumps to
+// itself, and the descriptor's sixteen bytes (data, whatever they would decode to). Every other
+// byte is left out of the file, so it reads as erased flash.
+TEST(SamplePrograms, HoldNoInstructionButTheResetJumpAndTheIdleLoop) {
+    const QRegularExpression line(R"(^\s*([0-9a-f]+):\t[0-9a-f ]+\t(\S+)\s*(\S*))");
+    ScratchDir scratch;
+    for (const SampleProgram& program : MakeSamplePrograms()) {
+        SCOPED_TRACE(program.fileName);
+        const QString path = scratch.File(QString::fromStdString(program.fileName));
+        WriteWholeFile(path, QByteArray::fromStdString(program.hexText));
+        QProcess objdump;
+        objdump.start("avr-objdump", {"-D", "-m", "avr5", path});
+        ASSERT_TRUE(objdump.waitForFinished(30000)) << "avr-objdump (binutils-avr) did not run";
+        ASSERT_EQ(objdump.exitCode(), 0) << objdump.readAllStandardError().toStdString();
+        const QString listing = QString::fromUtf8(objdump.readAllStandardOutput());
+
+        bool jump = false;
+        bool loop = false;
+        for (const QString& text : listing.split('\n')) {
+            const QRegularExpressionMatch match = line.match(text);
+            if (!match.hasMatch()) continue;
+            const unsigned address = match.captured(1).toUInt(nullptr, 16);
+            const QString instruction = match.captured(2) + ' ' + match.captured(3);
+            if (address >= 0x100 && address < 0x110) continue;  // the descriptor
+            if (address == 0 && instruction == "jmp 0x110") {
+                jump = true;
+            } else if (address == 0x110 && instruction == "rjmp .-2") {
+                loop = true;
+            } else {
+                ADD_FAILURE() << "an instruction outside the idle program: " << text.toStdString();
+            }
+        }
+        EXPECT_TRUE(jump && loop) << listing.toStdString();
+    }
 }
 
 }  // namespace

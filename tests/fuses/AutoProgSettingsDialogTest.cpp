@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -60,7 +61,8 @@ protected:
 TEST_F(AutoProgSettingsDialogTest, AFreshProfileOpensClearAndOkStoresAllTwentyFourInOrder) {
     const int result = RunDialog([](AutoProgSettingsDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Настройки автопрограммирования");
-        for (const FuseBox& box : kFuseBoxes) EXPECT_FALSE(Box(dialog, box.boxId)->isChecked());
+        for (const FuseBox& box : kFuseBoxes)
+            EXPECT_EQ(Box(dialog, box.boxId)->isChecked(), box.boxId == kSpienBox) << box.label;
         EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_FUSES)->isChecked());
         EXPECT_FALSE(Box(dialog, IDC_AUTOPROG_LOCKS)->isChecked());
         EXPECT_FALSE(dialog.IsControlEnabled(kSpienBox));
@@ -204,4 +206,22 @@ TEST_F(AutoProgSettingsDialogTest, AFailedSaveIsReportedAndKeepsTheDialogOpenWit
               }),
               IDCANCEL);
     EXPECT_EQ(Stored("prog fuses"), "1");
+}
+
+// The closed box is narrower than "Защитить от чтения и записи (LB1+LB2)"; the opened list is
+// not.
+TEST_F(AutoProgSettingsDialogTest, TheOpenedLockModeListShowsEveryEntryWhole) {
+    RunDialog([](AutoProgSettingsDialog& dialog) {
+        QComboBox* combo = LockMode(dialog);
+        combo->showPopup();
+        QAbstractItemView* list = combo->view();
+        for (int row = 0; row < combo->count(); ++row) {
+            const QString text = combo->itemText(row);
+            EXPECT_GE(list->viewport()->width(), list->fontMetrics().horizontalAdvance(text) + 8)
+                << text.toStdString();
+        }
+        EXPECT_GT(list->viewport()->width(), combo->width()) << "the closed box cuts it off";
+        combo->hidePopup();
+        Press(dialog, IDCANCEL);
+    });
 }

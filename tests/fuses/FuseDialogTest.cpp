@@ -72,13 +72,15 @@ protected:
     FuseDialog dialog{services, programmer};
 };
 
-TEST_F(FuseDialogTest, OpensWithEveryBoxClearSpienDisabledAndNoDefaultButton) {
+// Every bit box is clear until a read; SPIEN, programmed on any controller ISP reaches, is shown
+// checked and cannot be changed.
+TEST_F(FuseDialogTest, OpensWithEveryBitClearSpienCheckedAndDisabledAndNoDefaultButton) {
     EXPECT_EQ(dialog.windowTitle(), "Контроль fuse-битов");
     for (const FuseBox& box : kFuseBoxes) {
         const auto* check = dialog.ControlAs<QCheckBox>(box.boxId);
         ASSERT_NE(check, nullptr) << box.label;
         EXPECT_EQ(check->text(), QLatin1StringView(box.label.data(), qsizetype(box.label.size())));
-        EXPECT_FALSE(check->isChecked()) << box.label;
+        EXPECT_EQ(check->isChecked(), box.flag == nullptr) << box.label;
         EXPECT_EQ(check->isEnabled(), box.flag != nullptr) << box.label;
     }
     EXPECT_EQ(dialog.ControlText(IDCANCEL), "Закрыть");
@@ -88,8 +90,37 @@ TEST_F(FuseDialogTest, OpensWithEveryBoxClearSpienDisabledAndNoDefaultButton) {
         EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
     QStringList labels;
     for (const QLabel* label : dialog.findChildren<QLabel*>()) labels << label->text();
-    EXPECT_EQ(labels, QStringList({"Запрограммированное состояние бита - 0",
-                                   "Установленная галочка запишет бит как 0"}));
+    EXPECT_EQ(labels.mid(0, 3), QStringList({"Запрограммированное состояние бита - 0",
+                                             "Установленная галочка запишет бит как 0",
+                                             "lfuse 0xFF, hfuse 0xDF, efuse 0xFF, lock 0xFF"}));
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_MEANING)
+                    .startsWith("Тактирование: внешний кварц или резонатор, 3–8 МГц\n"));
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_CLOCK_WARNING).isEmpty());
+}
+
+// The bytes and their words follow each click at once; a clock the board may lack is warned
+// of in red.
+TEST_F(FuseDialogTest, TheBytesAndTheirMeaningFollowEveryBox) {
+    const auto click = [this](std::string_view label) {
+        for (const FuseBox& box : kFuseBoxes)
+            if (box.label == label) dialog.ControlAs<QCheckBox>(box.boxId)->click();
+    };
+    click("EESV");
+    EXPECT_EQ(dialog.ControlText(IDC_FUSE_BYTES), "lfuse 0xFF, hfuse 0xD7, efuse 0xFF, lock 0xFF");
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_MEANING)
+                    .contains("EEPROM при стирании микросхемы: сохраняется"));
+
+    for (const char* label : {"CKSEL0", "CKSEL1", "CKSEL2", "CKSEL3"}) click(label);
+    EXPECT_EQ(dialog.ControlText(IDC_FUSE_BYTES), "lfuse 0xF0, hfuse 0xD7, efuse 0xFF, lock 0xFF");
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_MEANING).startsWith("Тактирование: внешний тактовый"));
+    const QWidget* warning = dialog.Control(IDC_FUSE_CLOCK_WARNING);
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_CLOCK_WARNING).contains("ISP"));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    click("CKSEL0");  // internal RC, 1 MHz
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_CLOCK_WARNING).isEmpty());
+    EXPECT_TRUE(dialog.ControlText(IDC_FUSE_MEANING)
+                    .startsWith("Тактирование: внутренний RC-генератор, 1 МГц\n"));
 }
 
 TEST_F(FuseDialogTest, TabGoesThroughTheButtonsThenTheBoxesColumnByColumnPassingSpien) {
@@ -136,6 +167,7 @@ TEST_F(FuseDialogTest, ReadSetsTheBoxesFromThisRunsListingAndDeletesIt) {
     EXPECT_EQ(fakes.processLauncher.requests[0].window, ProcessWindow::Hidden);
     EXPECT_EQ(fakes.processLauncher.owners[0], &dialog) << "the console must not be blocked";
     EXPECT_EQ(Checked(), kListingChecked);
+    EXPECT_EQ(dialog.ControlText(IDC_FUSE_BYTES), "lfuse 0xE1, hfuse 0x99, efuse 0xFD, lock 0xFF");
     EXPECT_FALSE(QFileInfo::exists("fuses.txt"));
     EXPECT_TRUE(QFileInfo::exists("xxstdout.txt"));
     EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "restore", "end"}));
@@ -277,28 +309,82 @@ TEST_F(FuseDialogTest, AReadInADirectoryThatCannotBeWrittenSaysWhichOneAndRunsNo
     EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
 }
 
-TEST_F(FuseDialogTest, WriteAsksFirstThenWritesWhatTheBoxesMean) {
-    Check(dialog, {"BSIZ1", "BLB01"});
-    // SPIEN is no field: even a checked SPIEN box stays off the line.
-    dialog.ControlAs<QCheckBox>(FuseBoxId("SPIEN"))->setChecked(true);
+TEST_F(FuseDialogTest, WriteAsksFirstThenWritesWhatTheBoxesMeanAndChecksThem) {
+    ListOnEachRun(kListing);
+    Click(dialog, IDC_READ_FUSES);
+    SetFuseBox(dialog, "BSIZ0", false);
+    SetFuseBox(dialog, "CKSEL1", false);
+    // SPIEN is no field: its checked box stays off the line.
+    fakes.processLauncher.requests.clear();
+    fakes.processLauncher.owners.clear();
+    fakes.waitCursor.calls.clear();
+    ListOnEachRun(
+        QByteArray(kListing).replace("BSIZ = 0", "BSIZ = 1").replace("CKSEL = 1", "CKSEL = 3"));
     fakes.messageBox.AnswerYes();
 
     Click(dialog, IDC_WRITE_FUSES);
 
     ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
-    EXPECT_EQ(fakes.messageBox.asked[0].text, kEraseQuestion);
+    EXPECT_EQ(fakes.messageBox.asked[0].text, kEraseQuestion) << "the boxes were read";
     EXPECT_EQ(fakes.messageBox.asked[0].owner, &dialog);
     EXPECT_EQ(fakes.messageBox.asked[0].caption, QCoreApplication::applicationName());
-    ASSERT_EQ(fakes.processLauncher.requests.size(), 1u);
+    ASSERT_EQ(fakes.processLauncher.requests.size(), 2u) << "the write, then its check";
     EXPECT_EQ(fakes.processLauncher.requests[0].commandLine,
               "avreal32.exe +mega128 -ab -o6000 -e -w -v -! -p1 -fblev=1,eesv=1,wdton=1,boden=1,"
-              "m103c=1,ocden=1,jtagen=1,ckopt=1,brst=1,sut=3,blb0=2,blb1=3,bsiz=1,cksel=f");
+              "m103c=0,ocden=1,jtagen=0,ckopt=1,brst=1,sut=2,blb0=3,blb1=3,bsiz=1,cksel=3");
     EXPECT_EQ(fakes.processLauncher.requests[0].window, ProcessWindow::Shown);
     EXPECT_EQ(fakes.processLauncher.owners[0], &dialog);
-    EXPECT_EQ(Checked(), QStringList({"BLB01", "BSIZ1", "SPIEN"}));
+    EXPECT_EQ(fakes.processLauncher.requests[1].commandLine, kReadLine);
+    EXPECT_EQ(Checked(), QStringList({"M103C", "JTAGEN", "BSIZ1", "CKSEL2", "CKSEL3", "SUT0"}));
     EXPECT_TRUE(QFileInfo::exists("xxstdout.txt"));
-    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
-    EXPECT_TRUE(BoxTexts().isEmpty()) << "a write that succeeded says nothing";
+    EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end", "begin", "restore", "end"}));
+    EXPECT_EQ(BoxTexts(), QStringList({"Fuse-биты записаны и проверены: прибор хранит то, что "
+                                       "записано."}));
+}
+
+// Boxes never read from the controller are no picture of it: the question says what a write of
+// them means.
+TEST_F(FuseDialogTest, AWriteBeforeAnyReadSaysTheBoxesWereNotRead) {
+    Check(dialog, {"EESV"});
+    Click(dialog, IDC_WRITE_FUSES);  // answered "Нет"
+
+    ASSERT_EQ(fakes.messageBox.asked.size(), 1u);
+    EXPECT_EQ(fakes.messageBox.asked[0].text,
+              "Флажки не считаны с прибора (кнопка «Считать»): каждый бит без галочки будет "
+              "записан как незапрограммированный (1). " +
+                  kEraseQuestion);
+
+    fakes.processLauncher.Exit(40);  // a failed read is no read
+    Click(dialog, IDC_READ_FUSES);
+    Click(dialog, IDC_WRITE_FUSES);
+    ASSERT_EQ(fakes.messageBox.asked.size(), 2u);
+    EXPECT_TRUE(fakes.messageBox.asked[1].text.startsWith("Флажки не считаны с прибора"));
+}
+
+// The check reads the bits back: what differs is named, and a check that cannot read says the
+// write stands unchecked.
+TEST_F(FuseDialogTest, AWriteWhoseBitsDoNotReadBackSaysWhatDiffersOrThatItWasNotChecked) {
+    Check(dialog, {"EESV", "BSIZ1"});
+    ListOnEachRun(kListing);
+    fakes.messageBox.AnswerYes();
+    Click(dialog, IDC_WRITE_FUSES);
+    EXPECT_EQ(BoxTexts(), QStringList({"Прибор хранит не то, что записано:\n"
+                                       "EESV: записано 0, в приборе 1\n"
+                                       "M103C: записано 1, в приборе 0\n"
+                                       "JTAGEN: записано 1, в приборе 0\n"
+                                       "SUT: записано 3, в приборе 2\n"
+                                       "BSIZ: записано 1, в приборе 0\n"
+                                       "CKSEL: записано F, в приборе 1"}));
+    EXPECT_EQ(Checked(), QStringList({"EESV", "BSIZ1"})) << "the user's choice stays shown";
+
+    fakes.messageBox.shown.clear();
+    fakes.processLauncher.Exit(0);
+    fakes.processLauncher.Exit(40);
+    fakes.messageBox.AnswerYes();
+    Click(dialog, IDC_WRITE_FUSES);
+    EXPECT_EQ(BoxTexts(), QStringList({kDisconnected,
+                                       "Fuse-биты записаны, но не проверены: "
+                                       "считать их с прибора не удалось."}));
 }
 
 TEST_F(FuseDialogTest, WriteAnsweredNoRunsNothing) {

@@ -3,10 +3,15 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -16,11 +21,15 @@
 
 #include "BoundedPicture.h"
 #include "ChmArchive.h"
+#include "ChmSystem.h"
 #include "ContentsSitemap.h"
+#include "FindBar.h"
 #include "HelpBrowser.h"
 #include "HelpLocation.h"
+#include "HelpSearch.h"
 #include "HelpWindow.h"
 #include "ScratchDir.h"
+#include "SearchPane.h"
 
 namespace {
 
@@ -202,11 +211,13 @@ TEST(HelpViewerTest, AFileWithDamagedTablesNeverBringsTheReaderDown) {
 }
 
 TEST(HelpViewerTest, AFileCutOffAfterItsFirstPageIsReportedDamaged) {
-    // Such a file still yields its first page, but without its pictures, style or contents.
+    // Such a file still yields its first page, but without its pictures, style or contents. The
+    // very last bytes may be padding of the compressed stream, so the cuts keep clear of them.
     ScratchDir scratch;
     const QByteArray whole = ReadWholeFile(kChm);
     ASSERT_GT(whole.size(), 40000);
-    for (const qsizetype length : {qsizetype(20000), whole.size() / 2, whole.size() - 100}) {
+    for (const qsizetype length :
+         {qsizetype(20000), whole.size() / 2, whole.size() - 1000, whole.size() - 2000}) {
         const QString cut = scratch.File(QStringLiteral("cut-%1.chm").arg(length));
         WriteWholeFile(cut, whole.left(length));
         HelpWindow window;
@@ -306,3 +317,165 @@ TEST(HelpViewerTest, APictureClaimingMorePixelsThanAnyWindowIsNotDecoded) {
     QImage(1200, 800, QImage::Format_RGB32).save(&buffer, "PNG");
     EXPECT_EQ(DecodeBoundedPicture(png).size(), QSize(1200, 800));
 }
+
+namespace {
+
+// Stands in for the desktop's browser.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
+}  // namespace
+
+TEST(HelpViewerTest, EscCtrlWAndCtrlQCloseTheViewer) {
+    for (const QKeyCombination keys :
+         {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_W),
+          QKeyCombination(Qt::CTRL | Qt::Key_Q)}) {
+        HelpWindow window;
+        window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QTest::keyClick(window.Browser(), keys.key(), keys.keyboardModifiers());
+        EXPECT_FALSE(window.isVisible()) << keys.toCombined();
+    }
+}
+
+TEST(HelpViewerTest, CtrlFFindsTextInThePageForwardBackAndRound) {
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::fuse-bity.html"));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    HelpBrowser& browser = *window.Browser();
+    const QString text = browser.toPlainText();
+    const QString word = QStringLiteral("Считать");
+    const qsizetype first = text.indexOf(word), second = text.indexOf(word, first + 1);
+    ASSERT_GE(second, 0) << "the page names the button twice";
+
+    QTest::keyClick(&browser, Qt::Key_F, Qt::ControlModifier);
+    FindBar& find = *window.Find();
+    ASSERT_TRUE(find.isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), find.Field());
+    find.Field()->setText(word);
+    QTest::keyClick(find.Field(), Qt::Key_Return);
+    EXPECT_EQ(browser.textCursor().selectedText(), word);
+    EXPECT_EQ(browser.textCursor().selectionStart(), first);
+    QTest::keyClick(find.Field(), Qt::Key_F3);
+    EXPECT_EQ(browser.textCursor().selectionStart(), second);
+    QTest::keyClick(find.Field(), Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(browser.textCursor().selectionStart(), first);
+    QTest::keyClick(find.Field(), Qt::Key_F3, Qt::ShiftModifier);  // round the page's start
+    EXPECT_EQ(browser.textCursor().selectionStart(), text.lastIndexOf(word));
+
+    find.Field()->setText(QStringLiteral("нет такого слова"));
+    QTest::keyClick(find.Field(), Qt::Key_Return);
+    EXPECT_EQ(find.Result()->text(), QStringLiteral("Не найдено"));
+    EXPECT_EQ(browser.textCursor().selectionStart(), text.lastIndexOf(word));
+
+    QTest::keyClick(find.Field(), Qt::Key_Escape);  // ends the search, not the viewer
+    EXPECT_FALSE(find.isVisible());
+    EXPECT_TRUE(window.isVisible());
+}
+
+// Words are looked for in what a page says, not in its markup; each hit names its page.
+TEST(HelpViewerTest, TheSearchListsThePagesThatHoldTheWords) {
+    const std::optional<ChmArchive> archive = ChmArchive::Open(kChm);
+    ASSERT_TRUE(archive);
+    const std::vector<HelpSearchHit> hits = SearchHelpPages(*archive, QStringLiteral("spien"));
+    ASSERT_FALSE(hits.empty());
+    QStringList paths;
+    for (const HelpSearchHit& hit : hits) paths << hit.path;
+    EXPECT_TRUE(paths.contains(QStringLiteral("/fuse-bity.html")));
+    EXPECT_FALSE(paths.contains(QStringLiteral("/qoravrprog.html")));
+    EXPECT_EQ(hits.front().title.isEmpty(), false);
+    EXPECT_TRUE(SearchHelpPages(*archive, QStringLiteral("абракадабра")).empty());
+    EXPECT_TRUE(SearchHelpPages(*archive, QStringLiteral("stylesheet")).empty()) << "markup";
+    EXPECT_TRUE(SearchHelpPages(*archive, QStringLiteral("   ")).empty());
+    EXPECT_TRUE(SearchHelpPages(*archive, QStringLiteral("SPIEN абракадабра")).empty())
+        << "every word must be on the page";
+
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+    SearchPane& search = *window.Search();
+    search.Field()->setText(QStringLiteral("SPIEN"));
+    QTest::keyClick(search.Field(), Qt::Key_Return);
+    ASSERT_EQ(search.Results()->count(), int(hits.size()));
+    EXPECT_EQ(search.Results()->item(0)->text(), hits.front().title);
+    search.Results()->itemActivated(search.Results()->item(0));
+    EXPECT_EQ(window.Browser()->source(), ChmUrl(hits.front().path));
+}
+
+// A web link names its address in the status line and opens in the desktop's browser; a link
+// to a file of this computer is refused there, and the page stays.
+TEST(HelpViewerTest, AnExternalLinkIsNamedAndOpenedByTheDesktop) {
+    UrlCatcher browserStandIn;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browserStandIn, "Open");
+    HelpWindow window;
+    window.Open(kChm + QStringLiteral("::qoravrprog.html"));
+    HelpBrowser& browser = *window.Browser();
+    const QUrl page = browser.source();
+    const QUrl web(QStringLiteral("https://example.org/avr"));
+
+    emit browser.highlighted(web);
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains(web.toString()));
+    emit browser.anchorClicked(web);
+    EXPECT_EQ(browserStandIn.opened, QList<QUrl>({web}));
+    EXPECT_EQ(browser.source(), page);
+
+    const QUrl local(QStringLiteral("file:///etc/passwd"));
+    emit browser.anchorClicked(local);
+    EXPECT_EQ(browserStandIn.opened.size(), 1);
+    EXPECT_TRUE(window.statusBar()->currentMessage().contains("не открывается"));
+    EXPECT_EQ(browser.source(), page);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+TEST(HelpViewerTest, APathHoldingTwoColonsAndAFileWithoutATopicOpenTheirPages) {
+    EXPECT_EQ(ParseHelpLocation(QStringLiteral("/a::b/qor.chm::okno.html")).file,
+              QStringLiteral("/a::b/qor.chm"));
+    EXPECT_EQ(ParseHelpLocation(QStringLiteral("/a::b/qor.chm::okno.html")).topic,
+              QStringLiteral("/okno.html"));
+
+    ScratchDir scratch;
+    ASSERT_TRUE(QDir().mkpath(scratch.File(QStringLiteral("a::b"))));
+    const QString copy = scratch.File(QStringLiteral("a::b/qor.chm"));
+    ASSERT_TRUE(QFile::copy(kChm, copy));
+    HelpWindow window;
+    window.Open(copy + QStringLiteral("::okno.html"));
+    EXPECT_EQ(window.Browser()->source(), ChmUrl(QStringLiteral("okno.html")));
+
+    // Without a topic: the one the file names as its default.
+    const std::optional<ChmArchive> archive = ChmArchive::Open(copy);
+    ASSERT_TRUE(archive);
+    const std::optional<QByteArray> system = archive->Read(QString::fromLatin1(kChmSystemObject));
+    ASSERT_TRUE(system);
+    EXPECT_EQ(ChmDefaultTopic(*system), QStringLiteral("qoravrprog.html"));
+    window.Open(copy);
+    EXPECT_EQ(window.Browser()->source(), ChmUrl(QStringLiteral("qoravrprog.html")));
+}
+
+// The object comes from the file: entries that run past its end give no topic, never a read
+// past the data.
+TEST(HelpViewerTest, TheDefaultTopicIsReadOnlyFromAWholeEntry) {
+    const auto entry = [](std::uint16_t code, const QByteArray& data) {
+        QByteArray bytes;
+        bytes.append(char(code & 0xFF)).append(char(code >> 8));
+        bytes.append(char(data.size() & 0xFF)).append(char(data.size() >> 8));
+        return bytes + data;
+    };
+    const QByteArray version("\x03\x00\x00\x00", 4);
+    const QByteArray good = version + entry(3, "Title") + entry(2, QByteArray("start.html\0", 11));
+    EXPECT_EQ(ChmDefaultTopic(good), QStringLiteral("start.html"));
+    EXPECT_EQ(ChmDefaultTopic(version + entry(3, "Title")), std::nullopt);
+    EXPECT_EQ(ChmDefaultTopic(version + entry(2, QByteArray("\0", 1))), std::nullopt);
+    for (qsizetype cut = 0; cut < good.size(); ++cut)
+        EXPECT_EQ(ChmDefaultTopic(good.left(cut)), std::nullopt) << cut;
+    QByteArray overlong = version + entry(2, "x.html");
+    overlong[6] = char(0xFF);  // a length past the end
+    EXPECT_EQ(ChmDefaultTopic(overlong), std::nullopt);
+}
+
+#include "HelpViewerTest.moc"

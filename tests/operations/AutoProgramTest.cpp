@@ -2,7 +2,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -16,6 +18,7 @@ const QString kNoFuses =
     "blev=1,eesv=1,wdton=1,boden=1,m103c=1,ocden=1,jtagen=1,ckopt=1,brst=1,bsiz=3,sut=3,cksel=f";
 const QString kConnectLine = "ОШИБКА: Невозможно подключиться к программатору/контроллеру.";
 const QString kNotStartedLine = "ОШИБКА: не удалось запустить программатор.";
+const QString kAllDone = "Автопрограммирование завершено: все шаги выполнены.";
 
 class AutoProgramTest : public OperationsTest {
 protected:
@@ -70,7 +73,7 @@ void PrintTo(const VariantCase& c, std::ostream* out) { *out << c.name; }
 class AutoProgramVariantTest : public AutoProgramTest,
                                public ::testing::WithParamInterface<VariantCase> {};
 
-TEST_P(AutoProgramVariantTest, AFullRunMakesFourStepsInOrderWithNineLines) {
+TEST_P(AutoProgramVariantTest, AFullRunMakesFourStepsInOrderWithTenLines) {
     const VariantCase& variant = GetParam();
     if (variant.enhanced) dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
     EnableEveryStep();
@@ -82,14 +85,15 @@ TEST_P(AutoProgramVariantTest, AFullRunMakesFourStepsInOrderWithNineLines) {
                                            Exe() + variant.flash + '"' + program + '"',
                                            Exe() + variant.eeprom + '"' + settings + '"',
                                            Exe() + variant.locks + "blb0=3,blb1=3 -l1"}));
-    EXPECT_EQ(Messages(), QStringList({"10:15:30 Программирование fuse-битов...",
-                                       "10:15:31 Fuse-биты успешно запрограммированы.",
-                                       "10:15:32 Программирование flash...",
-                                       "10:15:33 Flash успешно запрограммирована.",
-                                       "10:15:34 Программирование eeprom...",
-                                       "10:15:35 Eeprom успешно запрограммирована.",
-                                       "10:15:36 Программирование lock-битов...",
-                                       "10:15:37 Lock-биты успешно запрограммированы.", " "}));
+    EXPECT_EQ(
+        Messages(),
+        QStringList(
+            {"10:15:30 Программирование fuse-битов...",
+             "10:15:31 Fuse-биты успешно запрограммированы.", "10:15:32 Программирование flash...",
+             "10:15:33 Flash успешно запрограммирована.", "10:15:34 Программирование eeprom...",
+             "10:15:35 Eeprom успешно запрограммирована.",
+             "10:15:36 Программирование lock-битов...",
+             "10:15:37 Lock-биты успешно запрограммированы.", "10:15:38 " + kAllDone, " "}));
     EXPECT_TRUE(fakes.sleep.pauses.empty()) << "no pause between the steps";
     EXPECT_TRUE(BoxTexts().isEmpty());
 }
@@ -115,8 +119,9 @@ TEST_F(AutoProgramTest, OnlyAProgramFileGivesTwoLinesTheSecondStampedAfterTheRun
     dialog.AutoProgram();
 
     ASSERT_EQ(CommandLines().size(), 1);
-    EXPECT_EQ(Messages(), QStringList({"10:15:31 Программирование flash...",
-                                       "10:17:02 Flash успешно запрограммирована."}));
+    EXPECT_EQ(Messages(),
+              QStringList({"10:15:31 Программирование flash...",
+                           "10:17:02 Flash успешно запрограммирована.", "10:17:03 " + kAllDone}));
 }
 
 TEST_F(AutoProgramTest, AFailedStepDoesNotEndTheRun) {
@@ -136,7 +141,23 @@ TEST_F(AutoProgramTest, AFailedStepDoesNotEndTheRun) {
                            "10:15:33 Программирование eeprom...",
                            "ОШИБКА: программатор завершил работу с кодом 20.",
                            "10:15:34 Программирование lock-битов...",
-                           "ВНИМАНИЕ: Память не была стерта или верификация не прошла."}));
+                           "ВНИМАНИЕ: Память не была стерта или верификация не прошла.",
+                           "10:15:35 Автопрограммирование завершено с ошибками: не выполнено "
+                           "шагов — 3 из 4."}));
+}
+
+// However long the run, the list ends scrolled to its closing line.
+TEST_F(AutoProgramTest, TheListEndsScrolledToItsLastLine) {
+    EnableEveryStep();
+    fakes.processLauncher.Exit(40);
+    dialog.show();
+    auto* list = dialog.ControlAs<QListWidget>(IDC_MESSAGES);
+    for (int run = 0; run < 4; ++run) dialog.AutoProgram();
+
+    ASSERT_GT(list->count(), 30);
+    const QRect last = list->visualItemRect(list->item(list->count() - 1));
+    EXPECT_TRUE(list->viewport()->rect().contains(last)) << last.y();
+    EXPECT_NE(list->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(AutoProgramTest, AProgrammerThatCannotStartFailsEachStepAndTheRunGoesOn) {
@@ -150,7 +171,9 @@ TEST_F(AutoProgramTest, AProgrammerThatCannotStartFailsEachStepAndTheRunGoesOn) 
               QStringList({"10:15:30 Программирование fuse-битов...", kNotStartedLine,
                            "10:15:31 Программирование flash...", kNotStartedLine,
                            "10:15:32 Программирование eeprom...", kNotStartedLine,
-                           "10:15:33 Программирование lock-битов...", kNotStartedLine}));
+                           "10:15:33 Программирование lock-битов...", kNotStartedLine,
+                           "10:15:34 Автопрограммирование завершено с ошибками: не выполнено "
+                           "шагов — 4 из 4."}));
     // The box belongs to the two file steps only.
     EXPECT_EQ(BoxTexts(), QStringList({"cannot find file", "cannot find file"}));
 }

@@ -1,4 +1,6 @@
+#include <QLineEdit>
 #include <QListWidget>
+#include <QTest>
 
 #include "OperationsFixture.h"
 #include "res/ResourceIds.h"
@@ -85,6 +87,40 @@ TEST_F(FileSelectionTest, TypingAProgramNameTogglesUpdateButNeverClear) {
 
     dialog.SetControlText(IDC_PROGRAM_FILE, "");
     EXPECT_FALSE(dialog.IsControlEnabled(IDC_UPDATE_DEVICE));
+}
+
+// Enter in the field and leaving it both describe a typed path, once per typing; a path the
+// program put there (browsing) is not described again.
+TEST_F(FileSelectionTest, ATypedProgramPathIsDescribedOnEnterOrOnLeavingTheField) {
+    WriteWholeFile("unit.hex", kSteamBoilerHex);
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* field = dialog.ControlAs<QLineEdit>(IDC_PROGRAM_FILE);
+    field->setFocus();
+    QTest::keyClicks(field, scratch.File("unit.hex"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    ASSERT_EQ(Messages().size(), 8);
+    EXPECT_EQ(Messages()[1], "Программа: " + scratch.File("unit.hex"));
+    auto* list = dialog.ControlAs<QListWidget>(IDC_MESSAGES);
+    EXPECT_EQ(list->currentRow(), list->count() - 1);
+
+    QTest::keyClick(field, Qt::Key_Return);  // nothing typed since
+    dialog.Control(IDC_BROWSE_PROGRAM)->setFocus();
+    EXPECT_EQ(Messages().size(), 8);
+
+    field->setFocus();
+    QTest::keyClicks(field, "x");  // now names no file
+    dialog.Control(IDC_BROWSE_PROGRAM)->setFocus();
+    ASSERT_EQ(BoxTexts().size(), 1);
+    EXPECT_TRUE(BoxTexts()[0].contains("unit.hexx"));
+
+    fakes.fileDialog.Choose(scratch.File("unit.hex"));
+    Click(IDC_BROWSE_PROGRAM);
+    field->setFocus();
+    dialog.Control(IDC_BROWSE_PROGRAM)->setFocus();
+    EXPECT_EQ(Messages().size(), 16) << "described by the browse only";
 }
 
 TEST_F(FileSelectionTest, SettingsFieldTypingBrowsingAndClearing) {

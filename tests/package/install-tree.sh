@@ -15,6 +15,7 @@ expected=$(sort <<'EOF_TABLE'
 755 lib/qor/bridge/avreal32.exe
 755 lib/qor/bridge/avreal.exe
 755 lib/qor/qor
+755 lib/qor/qor-check-programmer
 755 lib/qor/qor-help
 755 lib/qor/qor-message
 755 lib/qor/qor-workdir

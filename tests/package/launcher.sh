@@ -104,7 +104,11 @@ grep -qx 'Прибор котельной 3' "$work/README.txt.old" || fail "the
 "$root/usr/bin/qor-use-avrdude" usbasp usb >/dev/null
 kept=("$work"/README.txt.old*)
 [ "${#kept[@]}" -eq 1 ] || fail "an unchanged README.txt was kept: ${kept[*]}"
-[ -d "$work/avrsim-device" ] && [ -f "$work/kotel-parovoj-v01.05.hex" ] || fail "files went"
+[ -d "$work/avrsim-device" ] || fail "files went"
+# The samples left as they came are set aside; the one the user removed stays removed.
+[ -f "$work/примеры/kotel-parovoj-v01.05.hex" ] && [ ! -e "$work/kotel-parovoj-v01.05.hex" ] &&
+  [ ! -e "$work/примеры/pech-v01.02.hex" ] || fail "the samples were not set aside"
+grep -q 'перенесены в папку "примеры"' "$work/README.txt" || fail "README.txt names no примеры"
 before=$(snapshot)
 start_and_end
 [ "$(snapshot)" = "$before" ] || fail "a start changed the working directory set up for avrdude"

@@ -190,7 +190,7 @@ TEST_F(DialogTest, TheWindowMenuOpensFromTheFreeAreaAndFromTheKeyboard) {
     EXPECT_TRUE(dialog.WindowMenu()->isVisible());
     dialog.WindowMenu()->hide();
 
-    QTest::keyClick(&dialog, Qt::Key_Space, Qt::AltModifier);
+    QTest::keyClick(&dialog, Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(dialog.WindowMenu()->isVisible());
     dialog.WindowMenu()->hide();
 }

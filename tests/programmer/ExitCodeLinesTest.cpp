@@ -54,7 +54,7 @@ TEST(PathCheck, RefusesOnlyAPathHoldingADoubleQuote) {
     const auto message = UnpassablePathMessage({"/home/ivan/ok.hex", "/home/ivan/a\"b.eep"});
     ASSERT_TRUE(message.has_value());
     EXPECT_TRUE(message->contains("/home/ivan/a\"b.eep"));
-    EXPECT_TRUE(message->contains("double quote"));
+    EXPECT_TRUE(message->startsWith("Этот путь нельзя передать программатору"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "AboutLabel.h"
 #include "FakeServices.h"
 #include "ScratchDir.h"
 #include "res/ResourceIds.h"
@@ -22,29 +23,6 @@ protected:
     FakeServices fakes;
     Services services = fakes.Bundle();
 };
-
-struct AboutLabel {
-    QString text;
-    bool fits = false;  // the whole text is shown, not cut off at the label's edge
-};
-
-// Opens the About box with `open`, reads its version label while it runs and presses "OK".
-AboutLabel AboutText(const std::function<void()>& open) {
-    AboutLabel label;
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto* about = qobject_cast<AboutDialog*>(QApplication::activeModalWidget());
-        if (!about) return;
-        seen = true;
-        label.text = about->ControlText(IDC_VERSION_LABEL);
-        const QWidget* widget = about->Control(IDC_VERSION_LABEL);
-        label.fits = widget->sizeHint().width() <= widget->width();
-        QTest::mouseClick(about->ControlAs<QPushButton>(IDOK), Qt::LeftButton);
-    });
-    open();
-    EXPECT_TRUE(seen);
-    return label;
-}
 
 }  // namespace
 

@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 #include "FakeServices.h"
 #include "ScratchDir.h"
@@ -44,7 +47,8 @@ TEST_F(MainDialogTest, StartsWithOnlyTheFileFieldTheListAndHelpEnabled) {
                    IDC_SETTINGS_FILE_LABEL, IDC_PROGRAMMER_SETTINGS})
         EXPECT_FALSE(dialog.IsControlEnabled(id)) << id;
     EXPECT_FALSE(dialog.IsControlVisible(IDC_PROGRAMMER_SETTINGS));
-    EXPECT_EQ(dialog.windowTitle(), "qor avr programmer");
+    // No avreal.conf in the working directory: the stand-in programmer.
+    EXPECT_EQ(dialog.windowTitle(), "qor avr programmer — Имитатор прибора (без оборудования)");
     EXPECT_EQ(dialog.ControlText(IDC_UPDATE_DEVICE), "Обновить программу\n           прибора");
     EXPECT_EQ(dialog.ControlText(IDC_READ_SETTINGS), "Считать настройки\n        с прибора ");
     EXPECT_EQ(dialog.Programmer().Enhanced(), false);
@@ -74,6 +78,7 @@ TEST_F(MainDialogTest, MenuBarCarriesItsCommandsWithOnlyProgrammerSettingsGrayed
     EXPECT_EQ(items, QStringList({"Файл", "32773 Настройки", "32776 Настройки обновления",
                                   "32775 Настройки автопрограммирования", "-", "57665 Выход",
                                   "Операции", "32772 Программирование fuse-битов",
+                                  "32778 Программатор…",
                                   "1009 Настройки программатора (grayed)", "-",
                                   "32777 Стирание микросхемы", "Помощь", "1003 Порядок работы",
                                   "57670 О программе"}));
@@ -196,15 +201,74 @@ int RunAndPress(MainDialog& dialog, int focusId, Qt::Key key) {
     return dialog.DoModal();
 }
 
-TEST_F(MainDialogTest, EnterInTheProgramFieldEndsWithOkAndEscWithCancel) {
-    MainDialog okDialog(services);
-    okDialog.Create();
-    okDialog.SetControlText(IDC_PROGRAM_FILE, "typed.hex");
-    EXPECT_EQ(RunAndPress(okDialog, IDC_PROGRAM_FILE, Qt::Key_Return), IDOK);
-    EXPECT_EQ(okDialog.m_programFile, "typed.hex");  // the OK processing saved the field
+// Closing would lose the message list: Enter and Esc leave the window open wherever the focus
+// is; the exit command still ends the run.
+TEST_F(MainDialogTest, EnterAndEscLeaveTheWindowOpen) {
+    MainDialog dialog(services);
+    dialog.Create();
+    dialog.ExecuteWindowMenuCommand(IDM_ENHANCED_MODE);
+    dialog.SetControlText(IDC_PROGRAM_FILE, "typed.hex");
+    bool stillOpen = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        for (int id : {IDC_PROGRAM_FILE, IDC_SETTINGS_FILE, IDC_MESSAGES}) {
+            dialog.Control(id)->setFocus();
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+                QTest::keyClick(dialog.Control(id), key);
+                QTest::keyClick(&dialog, key);
+                stillOpen = stillOpen && dialog.isVisible();
+            }
+        }
+        dialog.ExecuteCommand(ID_APP_EXIT);
+    });
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dialog.m_programFile, "typed.hex");
+}
 
-    MainDialog cancelDialog(services);
-    EXPECT_EQ(RunAndPress(cancelDialog, IDC_PROGRAM_FILE, Qt::Key_Escape), IDCANCEL);
+// Shift+F10 and the Menu key open the window menu wherever the focus is, a button included.
+TEST_F(MainDialogTest, TheWindowMenuOpensFromTheKeyboardAnywhere) {
+    MainDialog dialog(services);
+    dialog.Create();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (int id : {IDC_PROGRAM_FILE, IDC_BROWSE_PROGRAM, IDC_HELP_BUTTON, IDC_MESSAGES}) {
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_F10, Qt::ShiftModifier}, std::pair{Qt::Key_Menu, Qt::NoModifier}}) {
+            dialog.Control(id)->setFocus();
+            QTest::keyClick(dialog.Control(id), key, modifiers);
+            EXPECT_TRUE(dialog.WindowMenu()->isVisible()) << id << " " << key;
+            dialog.WindowMenu()->hide();
+        }
+        // The Menu key also arrives at the focused control as a context-menu event.
+        const QWidget* control = dialog.Control(id);
+        QContextMenuEvent fromKey(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                  control->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(dialog.Control(id), &fromKey);
+        EXPECT_TRUE(dialog.WindowMenu()->isVisible()) << id;
+        EXPECT_EQ(QApplication::activePopupWidget(), dialog.WindowMenu()) << id;
+        dialog.WindowMenu()->hide();
+    }
+    // The keyboard reaches enhanced mode through it.
+    dialog.Control(IDC_HELP_BUTTON)->setFocus();
+    QTest::keyClick(dialog.Control(IDC_HELP_BUTTON), Qt::Key_F10, Qt::ShiftModifier);
+    QTest::keyClick(dialog.WindowMenu(), Qt::Key_Up);
+    QTest::keyClick(dialog.WindowMenu(), Qt::Key_Return);
+    EXPECT_TRUE(dialog.Programmer().Enhanced());
+    EXPECT_TRUE(dialog.IsControlEnabled(IDC_AUTOPROGRAM));
+}
+
+// The free area, where a right click opens the window menu, names the keys in its tooltip.
+TEST_F(MainDialogTest, TheFreeAreaHintsAtTheWindowMenuKeys) {
+    MainDialog dialog(services);
+    dialog.Create();
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QWidget* client = dialog.ClientArea();
+    const QPoint free(client->width() - 4, client->height() - 4);
+    QHelpEvent onFree(QEvent::ToolTip, free, client->mapToGlobal(free));
+    QApplication::sendEvent(client, &onFree);
+    EXPECT_TRUE(QToolTip::text().contains("Shift+F10")) << QToolTip::text().toStdString();
+    EXPECT_TRUE(QToolTip::text().contains("Menu"));
 }
 
 TEST_F(MainDialogTest, HelpOpensTheTopicInTheStartDirectoryOrSaysWhyNot) {
@@ -242,7 +306,7 @@ TEST_F(MainDialogTest, EnterOnAFocusedButtonClicksItAndTheRunGoesOn) {
         QTest::keyClick(browse, Qt::Key_Return);
         EXPECT_EQ(fakes.fileDialog.asked.size(), 1u);
         EXPECT_TRUE(dialog.isVisible());
-        QTest::keyClick(browse, Qt::Key_Escape);
+        dialog.ExecuteCommand(ID_APP_EXIT);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }

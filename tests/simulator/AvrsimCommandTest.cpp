@@ -119,6 +119,10 @@ TEST_F(SimulatorAvrsim, RejectsBadUsage) {
         {"fault", "exit", "20", "--times", "2"},
         {"delay", "-5"},
         {"delay", "soon"},
+        {"serve-stk500", "--protocol", "stk500v3", "port"},
+        {"serve-stk500", "--protocol", "stk500v1", "--protocol", "stk500v2", "port"},
+        {"serve-stk500", "--datasheet-timing", "--datasheet-timing", "port"},
+        {"serve-stk500", "--fast", "port"},
     };
     for (const auto& args : cases) {
         EXPECT_EQ(Avrsim(args), 2) << (args.empty() ? "" : args[0]);
@@ -126,7 +130,8 @@ TEST_F(SimulatorAvrsim, RejectsBadUsage) {
     }
     ASSERT_EQ(Avrsim({"--help"}), 0);
     for (const char* word : {"-!", "status", "reset", "dump", "load eeprom", "fault exit", "--runs",
-                             "--skip", "fault none", "delay", "AVRSIM_DEVICE"}) {
+                             "--skip", "fault none", "delay", "AVRSIM_DEVICE",
+                             "--datasheet-timing"}) {
         EXPECT_NE(m_out.find(word), std::string::npos) << word;
     }
 }

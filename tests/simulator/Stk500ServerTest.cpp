@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -31,10 +32,10 @@ protected:
                 args,
             QString::fromStdString(Path("")));
     }
-    // Serves with the other firmware from now on.
-    void UseProtocol(const QString& protocol) {
+    // Serves with the other firmware from now on, and the data sheet's times when asked.
+    void UseProtocol(const QString& protocol, const QStringList& more = {}) {
         m_protocol = protocol;
-        m_server.emplace(AVRSIM_PATH, m_port, QStringList{"--protocol", protocol});
+        m_server.emplace(AVRSIM_PATH, m_port, QStringList{"--protocol", protocol} + more);
     }
     std::string Status() {
         EXPECT_EQ(Avrsim({"status"}), 0) << m_err;
@@ -271,3 +272,32 @@ TEST_F(Stk500Server, TheControllerAnswersOnlyBelowAQuarterOfItsClock) {
 }
 
 }  // namespace
+
+// A lower bound only: the writes must cost at least the data sheet's times, however fast the
+// machine; how close a run comes to the real programmer's is the benchmark's business.
+TEST_P(Stk500ServerOfEitherFirmware, DatasheetTimingMakesWritesTakeTheChipsTime) {
+    UseProtocol(GetParam(), {"--datasheet-timing"});
+    ASSERT_TRUE(Start().startsWith("serving"));
+    if (m_protocol == "stk500v2") {
+        ASSERT_EQ(Avrdude({"-B", "10"}).code, 0);
+    }
+    std::map<std::uint32_t, std::uint8_t> settings;
+    for (std::uint32_t address = 0; address < 40; ++address) settings[address] = 0x40 + address;
+    WriteText(Path("settings.eep"), SparseHex(settings));
+    std::vector<std::uint8_t> program(4 * kMega128.flashPageSize, 0x5A);
+    WriteText(Path("program.hex"), WholeHex(program));
+
+    QElapsedTimer timer;
+    timer.start();
+    const Finished write = Avrdude({"-V", "-e", "-U", "flash:w:program.hex:i", "-U",
+                                    "eeprom:w:settings.eep:i", "-U", "lock:w:0xfe:m"});
+    const qint64 elapsed = timer.elapsed();
+    ASSERT_EQ(write.code, 0) << write.err.toStdString();
+    // Chip erase 9 ms, 4 flash pages of 4.5 ms, 40 EEPROM bytes of 9 ms, the lock byte 4.5 ms;
+    // the flash alone is 1 KiB on the line, about 89 ms at 115200 baud.
+    EXPECT_GE(elapsed, 9 + 4 * 4.5 + 40 * 9 + 4.5 + 89);
+    const DeviceState device = Device();
+    EXPECT_TRUE(std::equal(program.begin(), program.end(), device.flash.begin()));
+    for (const auto& [address, value] : settings) EXPECT_EQ(device.eeprom[address], value);
+    EXPECT_EQ(device.FuseByteValue(FuseByte::Lock), 0xFE);
+}

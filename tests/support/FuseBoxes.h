@@ -13,11 +13,13 @@ inline QString FuseBoxLabel(const FuseBox& box) {
     return QString::fromLatin1(box.label.data(), qsizetype(box.label.size()));
 }
 
-// The labels of the checked boxes, in the order of the field table.
+// The labels of the checked boxes that carry a bit, in the order of the field table; SPIEN,
+// shown checked and never changed, is not among them.
 inline QStringList CheckedFuseBoxes(const Dialog& dialog) {
     QStringList labels;
     for (const FuseBox& box : kFuseBoxes)
-        if (dialog.ControlAs<QCheckBox>(box.boxId)->isChecked()) labels << FuseBoxLabel(box);
+        if (box.flag && dialog.ControlAs<QCheckBox>(box.boxId)->isChecked())
+            labels << FuseBoxLabel(box);
     return labels;
 }
 
