@@ -105,7 +105,7 @@ bool DeviceSession::AgreesToFuseWriteErase() {
         "EESV. Записать fuse-биты?"));
 }
 
-void DeviceSession::WriteFuses(const FuseSet& fuses) {
+bool DeviceSession::WriteFuses(const FuseSet& fuses) {
     WaitCursor cursor(m_user.waitCursor);
     const QString options = ComposeFuseOptions(fuses);
     ProcessOutcome outcome;
@@ -114,5 +114,5 @@ void DeviceSession::WriteFuses(const FuseSet& fuses) {
         outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
     }
     cursor.End();
-    Report(outcome, FailureReport::BoxOnly);
+    return Report(outcome, FailureReport::BoxOnly);
 }
