@@ -74,7 +74,7 @@ constexpr std::array<OptionRow, kOptionTextCount> kOptionRows{{
      " +mega128 -ab -o6000 -e -p1",
      None},
     {OptionText::ProbeController,
-     " +mega128 -ab -o6000 -p1",
+     " +mega128 -ab -o6000 -! -p1",
      " +mega128 -ab -o6000 -p1",
      None},
 }};
