@@ -56,7 +56,10 @@ struct CommandSpec {
 
 const CommandSpec kCommands[] = {
     {"describe", CliCommand::Describe, 1, {}},
-    {"update", CliCommand::Update, 1, {Option::Backup, Option::Overwrite, Option::AcceptBlankSettings}},
+    {"update",
+     CliCommand::Update,
+     1,
+     {Option::Backup, Option::Overwrite, Option::AcceptBlankSettings}},
     {"read-settings", CliCommand::ReadSettings, 1, {Option::Overwrite}},
     {"read-program", CliCommand::ReadProgram, 1, {Option::Overwrite}},
     {"auto-program",
@@ -143,9 +146,9 @@ CliParse ParseCliArguments(const QStringList& arguments) {
     for (const auto& [option, value] : given) {
         const auto& own = command->options;
         if (!IsCommon(option) && std::find(own.begin(), own.end(), option) == own.end())
-            return Refused(QStringLiteral("команда %1 не принимает параметр %2")
-                               .arg(QLatin1String(command->words),
-                                    QLatin1String(FindSpecName(option))));
+            return Refused(
+                QStringLiteral("команда %1 не принимает параметр %2")
+                    .arg(QLatin1String(command->words), QLatin1String(FindSpecName(option))));
         switch (option) {
             case Option::Workdir:
                 request.workDir = Absolute(value);
@@ -232,7 +235,8 @@ QString CliUsage() {
         "  read-settings ФАЙЛ [--overwrite]  считать настройки прибора в файл\n"
         "  read-program ФАЙЛ [--overwrite]   считать программу прибора в файл\n"
         "  auto-program [--program ФАЙЛ] [--settings ФАЙЛ] [--fuses СПИСОК|off]\n"
-        "               [--locks СПИСОК|off] [--lock-mode 0|1|2] [--repeat [--wait-for-controller]]\n"
+        "               [--locks СПИСОК|off] [--lock-mode 0|1|2] [--repeat "
+        "[--wait-for-controller]]\n"
         "                                    автопрограммирование по сохранённому профилю\n"
         "  fuses read                        считать fuse- и lock-биты\n"
         "  fuses write ПОЛЕ=ЗНАЧЕНИЕ... --yes записать fuse-биты (стирает микросхему)\n"

@@ -126,9 +126,8 @@ int CliSession::Finish(const QString& operation, bool ok, const QString& program
 
 bool CliSession::Guarded(const std::function<bool()>& operation) {
     m_started = m_clock.NowUtc();
-    const int boxesBefore = m_boxes.Shown();
     try {
-        return operation() && m_boxes.Shown() == boxesBefore;
+        return operation();
     } catch (const CommandError& error) {
         m_output.Box(error.Text());
         return false;
@@ -138,9 +137,11 @@ bool CliSession::Guarded(const std::function<bool()>& operation) {
 int CliSession::Describe() {
     const DeviceSession session(SessionUser{m_output, m_boxes, m_files, m_waitCursor, nullptr},
                                 m_programmer, m_clock, m_sleep, m_profile);
+    // The description says in a box that the file cannot be read.
     const bool ok = Guarded([&] {
+        const int boxesBefore = m_boxes.Shown();
         session.DescribeProgram(m_request.programFile);
-        return true;
+        return m_boxes.Shown() == boxesBefore;
     });
     return Finish(QStringLiteral("describe"), ok, m_request.programFile, {});
 }
@@ -183,8 +184,9 @@ int CliSession::AutoProgramOnce() {
     const AutoProgProfile& profile = change.profile;
     if (!profile.m_progFuses && !profile.m_progLocks && m_request.programFile.isEmpty() &&
         m_request.settingsFile.isEmpty()) {
-        m_output.Box(QStringLiteral("Автопрограммированию нечего делать: профиль не включает "
-                                    "ни fuse-, ни lock-биты, а файлы не заданы."));
+        m_output.Box(
+            QStringLiteral("Автопрограммированию нечего делать: профиль не включает "
+                           "ни fuse-, ни lock-биты, а файлы не заданы."));
         return Finish(QStringLiteral("auto-program"), false, {}, {});
     }
     OverriddenProfile overridden(m_profile, profile);

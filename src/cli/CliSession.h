@@ -53,8 +53,8 @@ public:
 private:
     int Finish(const QString& operation, bool ok, const QString& programFile,
                const QString& settingsFile);
-    // Runs `operation` on a session with `profile`; a command that cannot go on is a failure
-    // its box has told.
+    // Runs `operation`, noting when it started; a command that cannot go on is a failure its
+    // box has told.
     bool Guarded(const std::function<bool()>& operation);
     int Describe();
     int Update();

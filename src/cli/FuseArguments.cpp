@@ -66,8 +66,8 @@ ProfileChange OverrideAutoProgProfile(AutoProgProfile stored, const std::optiona
             programs = 0;
             return {};
         }
-        FuseChange change = ApplyFuseAssignments(stored.m_fuses, list.split(QLatin1Char(',')),
-                                                 allowed);
+        FuseChange change =
+            ApplyFuseAssignments(stored.m_fuses, list.split(QLatin1Char(',')), allowed);
         if (!change.error.isEmpty()) return change.error;
         stored.m_fuses = change.fuses;
         programs = 1;

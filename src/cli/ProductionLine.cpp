@@ -29,17 +29,19 @@ int RunProductionLine(CliSession& session, const CliRequest& request) {
         // A file or profile refused before any run would be refused for every controller.
         if (exit == kExitRefused) return kExitRefused;
         (exit == kExitDone ? programmed : failed) += 1;
-        output.Note(QStringLiteral("Запрограммировано приборов: %1, с ошибкой: %2")
-                        .arg(programmed)
-                        .arg(failed),
-                    {{QStringLiteral("programmed"), programmed}, {QStringLiteral("failed"), failed}});
+        output.Note(
+            QStringLiteral("Запрограммировано приборов: %1, с ошибкой: %2")
+                .arg(programmed)
+                .arg(failed),
+            {{QStringLiteral("programmed"), programmed}, {QStringLiteral("failed"), failed}});
         if (session.Interrupted()) break;
         if (request.waitForController) {
             output.Prompt(QStringLiteral("Отключите прибор."));
             if (!WaitForController(session, false)) break;
         } else {
-            output.Prompt(QStringLiteral("Подключите следующий прибор и нажмите Enter "
-                                      "(Ctrl+D или Ctrl+C — завершить)."));
+            output.Prompt(
+                QStringLiteral("Подключите следующий прибор и нажмите Enter "
+                               "(Ctrl+D или Ctrl+C — завершить)."));
             if (!session.WaitForEnter()) break;
         }
     }

@@ -2,11 +2,11 @@
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QSettings>
+#include <QThread>
 #include <csignal>
 
 #include "SamplePrograms.h"
@@ -56,14 +56,16 @@ protected:
         EXPECT_TRUE(process.waitForFinished(120000));
         CliRun run;
         run.exit = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-        run.out = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        run.out =
+            QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         run.err = QString::fromUtf8(process.readAllStandardError());
         return run;
     }
 
     void StoreProfile(const std::vector<std::pair<QString, int>>& values) {
         QSettings profile(configDir + "/Vostar/qor.conf", QSettings::IniFormat);
-        for (const auto& [name, value] : values) profile.setValue("Autoprog settings/" + name, value);
+        for (const auto& [name, value] : values)
+            profile.setValue("Autoprog settings/" + name, value);
     }
 
     QString Status() const { return controller.Status(); }
@@ -77,6 +79,10 @@ protected:
 };
 
 TEST_F(CliTest, UpdatesReadsAndRefusesToReplaceABackupUnasked) {
+    const CliRun describe = Cli({"describe", programPath});
+    EXPECT_EQ(describe.exit, 0);
+    EXPECT_TRUE(describe.out.contains("Объект: паровой котел"));
+
     const CliRun update = Cli({"update", programPath, "--backup", backupPath});
     EXPECT_EQ(update.exit, 0) << update.err.toStdString();
     ASSERT_EQ(update.out.size(), 5);
@@ -116,12 +122,12 @@ TEST_F(CliTest, JsonGivesEveryLineAndARowThatEndsIt) {
     EXPECT_EQ(last["exit"].toInt(), 0);
     EXPECT_EQ(last["operation"].toString(), "update");
     EXPECT_EQ(last["program_file"].toString(), programPath);
-    EXPECT_EQ(last["program_sha256"].toString(),
-              QCryptographicHash::hash(ReadWholeFile(programPath), QCryptographicHash::Sha256)
-                  .toHex());
-    EXPECT_EQ(last["settings_sha256"].toString(),
-              QCryptographicHash::hash(ReadWholeFile(backupPath), QCryptographicHash::Sha256)
-                  .toHex());
+    EXPECT_EQ(
+        last["program_sha256"].toString(),
+        QCryptographicHash::hash(ReadWholeFile(programPath), QCryptographicHash::Sha256).toHex());
+    EXPECT_EQ(
+        last["settings_sha256"].toString(),
+        QCryptographicHash::hash(ReadWholeFile(backupPath), QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(last["program_version"].toString(), "01.05");
     EXPECT_TRUE(last["messages"].toString().endsWith(kUpdateDone));
 }
@@ -131,7 +137,7 @@ TEST_F(CliTest, EachFaultOfTheControllerEndsInItsLineAndStatusOne) {
         QStringList fault;
         std::uint32_t code;
     } kFaults[] = {
-        {{"connect"}, 40}, {{"chip"}, 30}, {{"exit", "10"}, 10},
+        {{"connect"}, 40},    {{"chip"}, 30},       {{"exit", "10"}, 10},
         {{"exit", "50"}, 50}, {{"exit", "70"}, 70}, {{"exit", "99"}, 99},
     };
     for (const auto& fault : kFaults) {
@@ -167,9 +173,8 @@ TEST_F(CliTest, FusesAreReadWrittenOnlyWithYesAndTheChipErased) {
 
 TEST_F(CliTest, ProductionLineProgramsOneControllerPerEnterUntilTheInputEnds) {
     StoreProfile({{"prog fuses", 0}, {"prog locks", 0}});
-    const CliRun line = Cli({"auto-program", "--program", programPath, "--fuses",
-                             "eesv=0", "--repeat"},
-                            "\n\n");
+    const CliRun line =
+        Cli({"auto-program", "--program", programPath, "--fuses", "eesv=0", "--repeat"}, "\n\n");
     EXPECT_EQ(line.exit, 0) << line.err.toStdString();
     EXPECT_TRUE(line.out.contains("Запрограммировано приборов: 3, с ошибкой: 0"));
     // The stored profile's bits, all unprogrammed, with the override's EESAVE.
@@ -192,12 +197,12 @@ TEST_F(CliTest, RefusesBeforeAnyRun) {
         {{"update", "нет такого.hex", "--backup", "n.eep"}, "не найден"},
         {{"auto-program", "--fuses", "blb0=1"}, "blb0"},
         {{"auto-program"}, "нечего делать"},
+        {{"describe", "нет такого.hex"}, "нет такого.hex"},
     };
     for (const auto& refusal : kRefusals) {
         const CliRun run = Cli(refusal.arguments);
         EXPECT_EQ(run.exit, 2) << refusal.arguments.join(' ').toStdString();
-        EXPECT_TRUE(run.err.contains(QString::fromUtf8(refusal.said)))
-            << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(refusal.said))) << run.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(workDir + "/n.eep"));
 }
