@@ -31,7 +31,7 @@ QString SummaryLine(int steps, int failed) {
 
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
 // profile or a filled file field asks for it, in that order. A failed step does not end the run.
-void DeviceSession::AutoProgram(const FileFields& fields) {
+bool DeviceSession::AutoProgram(const FileFields& fields) {
     const ProgrammerOutputFile output;
     if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
 
@@ -41,16 +41,16 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
     const QString settingsFile = fields.SettingsFile();
     const bool flash = !programFile.isEmpty();
     const bool eeprom = !settingsFile.isEmpty();
-    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) return;
+    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) return false;
     if (const auto refusal =
             UnpassablePathMessage({m_programmer.Directory(), programFile, settingsFile})) {
         m_user.Show(*refusal);
-        return;
+        return false;
     }
     if (const std::optional<QString> problem = FirstBadFile(programFile, settingsFile)) {
         Line(*problem);
         Line(QStringLiteral("Автопрограммирование не начато, прибор не изменён."));
-        return;
+        return false;
     }
 
     int steps = 0;
@@ -92,4 +92,5 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
     Line(Stamped(SummaryLine(steps, failed)));
     // Kept because the blank line has always closed a run whose lock bits were written.
     if (locksWritten) Line(QStringLiteral(" "));
+    return failed == 0;
 }

@@ -27,16 +27,18 @@ public:
     DeviceProgrammer& Programmer() { return m_programmer; }
 
     // Saves the settings into a file the user names, programs the fuses, the program and the
-    // boot-lock bits, and writes the settings back; the first failed run ends it.
-    void UpdateDevice(FileFields& fields);
+    // boot-lock bits, and writes the settings back; the first failed run ends it. True when
+    // every step was done.
+    bool UpdateDevice(FileFields& fields);
     // Reads the settings into a file the user names, which becomes the settings file once the
-    // read succeeded.
-    void ReadDeviceSettings(FileFields& fields);
+    // read succeeded; true when it did.
+    bool ReadDeviceSettings(FileFields& fields);
     // Reads the program into a file the user names, which then becomes the program file and is
     // described; true when the read succeeded. A failed read leaves the field as it was.
     bool ReadDeviceProgram(FileFields& fields);
-    // Fuses, flash, EEPROM and lock bits, each when the stored profile or a filled field asks.
-    void AutoProgram(const FileFields& fields);
+    // Fuses, flash, EEPROM and lock bits, each when the stored profile or a filled field asks;
+    // true when it ran and every step succeeded.
+    bool AutoProgram(const FileFields& fields);
     // Tells the user what the program file at `path` carries.
     void DescribeProgram(const QString& path) const;
 
@@ -48,6 +50,9 @@ public:
     bool AgreesToFuseWriteErase(bool boxesReadFromController);
     // Writes the fuses; true when the run succeeded (a box has said why not).
     bool WriteFuses(const FuseSet& fuses);
+    // Erases the chip: its program, and its settings unless EESAVE is programmed; true when the
+    // erase succeeded.
+    bool EraseChip();
 
 private:
     // The UTC time of day that begins a progress or success line.

@@ -6,14 +6,15 @@
 // Saves the device's settings (EEPROM) into a file of the user's choice, which then becomes the
 // settings file. A failed read leaves the field as it was: the chosen file need not hold the
 // device's settings, and a later auto-programming run would write whatever it holds.
-void DeviceSession::ReadDeviceSettings(FileFields& fields) {
+bool DeviceSession::ReadDeviceSettings(FileFields& fields) {
     const ProgrammerOutputFile output;
     if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
     const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest());
-    if (!chosen) return;
+    if (!chosen) return false;
 
     const ProcessOutcome outcome = m_programmer.Run(OptionText::ReadSettings, *chosen);
-    if (!Report(outcome, FailureReport::LineAndBox)) return;
+    if (!Report(outcome, FailureReport::LineAndBox)) return false;
     fields.SetSettingsFile(*chosen);
     Line(QStringLiteral("Настройки прибора считаны успешно."));
+    return true;
 }

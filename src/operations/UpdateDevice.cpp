@@ -82,7 +82,7 @@ void PutBackEarlierBackup(const SessionUser& user, const QString& backup,
 
 }  // namespace
 
-void DeviceSession::UpdateDevice(FileFields& fields) {
+bool DeviceSession::UpdateDevice(FileFields& fields) {
     // Kept because the update has never said that "xxstdout.txt" could not be created, unlike
     // the settings read and auto-programming: nothing reads the file, and no run depends on it.
     const ProgrammerOutputFile output;
@@ -96,17 +96,17 @@ void DeviceSession::UpdateDevice(FileFields& fields) {
         m_user.Show(QStringLiteral("Файл программы \"%1\" не найден или недоступен для чтения. "
                                    "Обновление не начато, прибор не изменён.")
                         .arg(programFile));
-        return;
+        return false;
     }
     const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest(), {programFile});
-    if (!chosen) return;
+    if (!chosen) return false;
     const QString chosenPath = *chosen;
     // Saving the settings over the program file would lose the program and flash the settings.
     if (IsSameFile(chosenPath, programFile)) {
         m_user.Show(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
                                    "Обновление не начато, прибор не изменён.")
                         .arg(programFile));
-        return;
+        return false;
     }
     if (!chosenPath.isEmpty()) fields.SetSettingsFile(chosenPath);
     const QString settingsFile = fields.SettingsFile();
@@ -117,7 +117,7 @@ void DeviceSession::UpdateDevice(FileFields& fields) {
         m_user.Show(QStringLiteral("Прежний файл настроек \"%1\" не удалось сохранить перед "
                                    "заменой. Обновление не начато, прибор не изменён.")
                         .arg(chosenPath));
-        return;
+        return false;
     }
 
     bool chipErased = false;
@@ -139,7 +139,7 @@ void DeviceSession::UpdateDevice(FileFields& fields) {
         const bool erasing = ErasesChip(step.text);
         if (erasing && !ReadyToErase(m_user, programFile, chosenPath, previousBackup)) {
             PutBackEarlierBackup(m_user, chosenPath, previousBackup);
-            return;
+            return false;
         }
         const ProcessOutcome outcome = m_programmer.Run(step.text, argument);
         chipErased = chipErased || (erasing && outcome.started);
@@ -150,7 +150,7 @@ void DeviceSession::UpdateDevice(FileFields& fields) {
                          .arg(chosenPath));
             else if (!previousBackup.PutBack())
                 Line(KeptAsideLine(chosenPath, previousBackup.Release()));
-            return;
+            return false;
         }
 
         QString line = QString::fromUtf8(step.successLine);
@@ -159,4 +159,5 @@ void DeviceSession::UpdateDevice(FileFields& fields) {
         Line(Stamped(line));
         if (step.pauseAfter) m_sleep.Sleep(kPauseAfterRunMs);
     }
+    return true;
 }

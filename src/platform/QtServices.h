@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Services.h"
+#include "platform/CoreServices.h"
 
-// The program's implementations of the platform services (the process launcher lives with
-// the programmer console, which it shows).
+// The program's implementations of the platform services that need widgets (the process
+// launcher lives with the programmer console, which it shows); the rest are in CoreServices.h.
 
 class QtMessageBox : public MessageBoxService {
 public:
@@ -24,38 +24,6 @@ public:
 
 private:
     int m_depth = 0;
-};
-
-class QtClock : public ClockService {
-public:
-    QDateTime NowUtc() const override;
-};
-
-class QtSleep : public SleepService {
-public:
-    void Sleep(int milliseconds) override;
-};
-
-// An INI file read and written with QSettings; sections are groups. The program's profile is
-// the file of the organisation "Vostar" and the application's name.
-class QtProfile : public ProfileService {
-public:
-    QtProfile();
-    explicit QtProfile(QString file);
-
-    int GetInt(const QString& section, const QString& name, int defaultValue) const override;
-    QString GetString(const QString& section, const QString& name,
-                      const QString& defaultValue) const override;
-    bool WriteValues(const QString& section, const std::vector<ProfileValue>& values) override;
-
-private:
-    QString m_file;
-};
-
-// This platform is of the NT-like class.
-class QtOsVersion : public OsVersionService {
-public:
-    std::optional<unsigned> PlatformId() const override;
 };
 
 // Opens a help topic in the help viewer next to the program, as a process of its own, so the

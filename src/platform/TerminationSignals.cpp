@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT};
+// SIGHUP: the terminal qor, or the command line, was started from has closed.
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[std::size(kSignals)];

@@ -69,6 +69,14 @@ constexpr std::array<OptionRow, kOptionTextCount> kOptionRows{{
      " +mega128 -ab -o6000 -e -w -v -! -p1 -f",
      " +mega128 -ab -o6000 -e -w -v -! -p1 -f",
      Assignments},
+    {OptionText::ChipErase,
+     " +mega128 -ab -o6000 -e -! -p1",
+     " +mega128 -ab -o6000 -e -p1",
+     None},
+    {OptionText::ProbeController,
+     " +mega128 -ab -o6000 -! -p1",
+     " +mega128 -ab -o6000 -p1",
+     None},
 }};
 // clang-format on
 

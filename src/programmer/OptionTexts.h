@@ -17,8 +17,10 @@ enum class OptionText {
     AutoProgLocks,        // auto-programming: lock bits, followed by an assignment list
     FuseDialogRead,       // fuse dialog: list the fuses (through the command interpreter)
     FuseDialogWrite,      // fuse dialog: write the fuses, followed by an assignment list
+    ChipErase,            // the command line's chip erase, alone
+    ProbeController,      // the command line's production line: only whether a controller answers
 };
-inline constexpr int kOptionTextCount = static_cast<int>(OptionText::FuseDialogWrite) + 1;
+inline constexpr int kOptionTextCount = static_cast<int>(OptionText::ProbeController) + 1;
 
 // What the composer appends behind an option text.
 enum class OptionArgument {

@@ -17,7 +17,7 @@ public:
     ProcessOutcome Run(QWidget* owner, const ProcessRequest& request) override;
 
     // Ends qor as its window closing would, also in the middle of a run: the running programmer
-    // is aborted, no later run starts and every event loop returns. For SIGTERM and SIGINT.
+    // is aborted, no later run starts and every event loop returns. For SIGTERM, SIGINT and SIGHUP.
     void QuitApplication();
 
 private:

@@ -4,7 +4,7 @@
 #include <QDir>
 
 #include "MainDialogTemplate.h"
-#include "OperatingSystem.h"
+#include "programmer/OperatingSystem.h"
 #include "StartupLog.h"
 #include "res/Resources.h"
 #include "res/StringTable.h"

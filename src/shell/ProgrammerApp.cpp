@@ -30,7 +30,7 @@ int ProgrammerApp::InitInstance() {
     QtOsVersion osVersion;
     QtProcessLauncher processLauncher;
     QtHelpViewer helpViewer;
-    // SIGTERM and SIGINT end qor cleanly, and a running programmer with it.
+    // SIGTERM, SIGINT and SIGHUP end qor cleanly, and a running programmer with it.
     const TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::Received,
                      [&processLauncher] { processLauncher.QuitApplication(); });

@@ -11,11 +11,13 @@ cmake --install "$build" --prefix "$tree" >/dev/null
 expected=$(sort <<'EOF_TABLE'
 755 bin/qor
 755 bin/qor-use-avrdude
+l 777 bin/qor-cli
 755 lib/qor/use-avrdude
 755 lib/qor/bridge/avreal32.exe
 755 lib/qor/bridge/avreal.exe
 755 lib/qor/qor
 755 lib/qor/qor-check-programmer
+755 lib/qor/qor-cli
 755 lib/qor/qor-help
 755 lib/qor/qor-message
 755 lib/qor/qor-workdir
@@ -38,6 +40,8 @@ expected=$(sort <<'EOF_TABLE'
 644 share/doc/qor/changelog.gz
 644 share/man/man1/qor.1.gz
 644 share/man/man1/qor-use-avrdude.1.gz
+644 share/man/man1/qor-cli.1.gz
+644 share/bash-completion/completions/qor-cli
 EOF_TABLE
 )
 # Anything but a directory or a regular file (a link, say) shows its kind instead of a mode.
@@ -50,6 +54,10 @@ fi
 if [ -n "$(find "$tree" -type d ! -perm 755)" ]; then
   echo "directories without mode 755:"; find "$tree" -type d ! -perm 755; exit 1
 fi
+
+# The command line on the PATH is the program beside qor, and starts with no display.
+[ "$(readlink "$tree/bin/qor-cli")" = ../lib/qor/qor-cli ]
+env -u DISPLAY -u WAYLAND_DISPLAY "$tree/bin/qor-cli" --help | grep -q '^Использование: qor-cli'
 
 desktop-file-validate "$tree/share/applications/qor.desktop"
 grep -qx 'Exec=qor' "$tree/share/applications/qor.desktop"

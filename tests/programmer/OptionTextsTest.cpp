@@ -30,6 +30,8 @@ constexpr RowMeaning kMeanings[] = {
     {OptionText::AutoProgLocks, false, true, true, false, 0, RowMeaning::None, false, 2},
     {OptionText::FuseDialogRead, false, false, false, true, 0, RowMeaning::Eeprom, true, 0},
     {OptionText::FuseDialogWrite, true, true, true, false, 0, RowMeaning::None, true, 2},
+    {OptionText::ChipErase, true, false, false, false, 0, RowMeaning::None, false, 0},
+    {OptionText::ProbeController, false, false, false, false, 0, RowMeaning::None, false, 0},
 };
 static_assert(std::size(kMeanings) == kOptionTextCount);
 

@@ -1,4 +1,4 @@
-#include "OperatingSystem.h"
+#include "programmer/OperatingSystem.h"
 
 #include "platform/Services.h"
 

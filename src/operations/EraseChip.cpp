@@ -1,0 +1,10 @@
+#include "operations/DeviceSession.h"
+#include "programmer/ProgrammerOutputFile.h"
+
+bool DeviceSession::EraseChip() {
+    const ProgrammerOutputFile output;  // nothing reads it, so its failure changes nothing
+    Line(Stamped(QStringLiteral("Стирание микросхемы...")));
+    if (!Report(m_programmer.Run(OptionText::ChipErase), FailureReport::Line)) return false;
+    Line(Stamped(QStringLiteral("Микросхема успешно стёрта.")));
+    return true;
+}
