@@ -23,6 +23,7 @@ std::optional<QString> FirstBadFile(const QString& programFile, const QString& s
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
 // profile or a filled file field asks for it, in that order. A failed step does not end the run.
 void DeviceSession::AutoProgram(const FileFields& fields) {
+    JournalEntry journal = StartJournal(JournalOperation::AutoProgram);
     const ProgrammerOutputFile output;
     if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
 
@@ -32,7 +33,12 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
     const QString settingsFile = fields.SettingsFile();
     const bool flash = !programFile.isEmpty();
     const bool eeprom = !settingsFile.isEmpty();
-    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) return;
+    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) {
+        journal.Cancel();
+        return;
+    }
+    if (flash) journal.UsesProgram(programFile);
+    if (eeprom) journal.UsesSettings(settingsFile);
     if (const auto refusal =
             UnpassablePathMessage({m_programmer.Directory(), programFile, settingsFile})) {
         m_user.Show(*refusal);
@@ -46,23 +52,30 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
 
     // The flash and EEPROM steps also say in a box that the programmer could not be started.
     const QString firstStamp = TimeStamp();
+    bool everyStepDone = true;
     if (stored.m_progFuses) {
         Line(firstStamp + QStringLiteral(" Программирование fuse-битов..."));
         if (Report(m_programmer.Run(OptionText::AutoProgFuses, AutoProgFuseOptions(stored)),
                    FailureReport::Line))
             Line(Stamped(QStringLiteral("Fuse-биты успешно запрограммированы.")));
+        else
+            everyStepDone = false;
     }
     if (flash) {
         Line(Stamped(QStringLiteral("Программирование flash...")));
         if (Report(m_programmer.Run(OptionText::AutoProgFlash, programFile),
                    FailureReport::LineAndBox))
             Line(Stamped(QStringLiteral("Flash успешно запрограммирована.")));
+        else
+            everyStepDone = false;
     }
     if (eeprom) {
         Line(Stamped(QStringLiteral("Программирование eeprom...")));
         if (Report(m_programmer.Run(OptionText::AutoProgEeprom, settingsFile),
                    FailureReport::LineAndBox))
             Line(Stamped(QStringLiteral("Eeprom успешно запрограммирована.")));
+        else
+            everyStepDone = false;
     }
     if (stored.m_progLocks) {
         Line(Stamped(QStringLiteral("Программирование lock-битов...")));
@@ -70,6 +83,9 @@ void DeviceSession::AutoProgram(const FileFields& fields) {
                    FailureReport::Line)) {
             Line(Stamped(QStringLiteral("Lock-биты успешно запрограммированы.")));
             Line(QStringLiteral(" "));
+        } else {
+            everyStepDone = false;
         }
     }
+    if (everyStepDone) journal.Succeeded();
 }

@@ -34,6 +34,7 @@ QString ListedName(FuseField field) { return QString::fromStdString(ListingName(
 }  // namespace
 
 std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
+    JournalEntry journal = StartJournal(JournalOperation::FuseRead);
     ProcessOutcome outcome;
     WaitCursor cursor(m_user.waitCursor);
     {
@@ -77,23 +78,24 @@ std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
             ApplyFuseListing(read, listing, listed)) {
         listing.close();
         cursor.End();
-        throw InvalidArgumentError(
+        throw journal.Noted(InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
                            "значения %2. Флажки не изменены.")
                 .arg(shortLine->lineNumber)
-                .arg(ListedName(shortLine->field)));
+                .arg(ListedName(shortLine->field))));
     }
     listing.close();
     // A listing cut short (a programmer that could not print it all) is no read: a write after
     // it would program values the controller never had.
     if (const std::optional<FuseField> unlisted = FirstUnlistedField(listed)) {
         cursor.End();
-        throw InvalidArgumentError(
+        throw journal.Noted(InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: в файле fuses.txt нет значения %1. "
                            "Флажки не изменены.")
-                .arg(ListedName(*unlisted)));
+                .arg(ListedName(*unlisted))));
     }
     listing.remove();
+    journal.Succeeded();
     return read;
 }
 
@@ -106,6 +108,7 @@ bool DeviceSession::AgreesToFuseWriteErase() {
 }
 
 void DeviceSession::WriteFuses(const FuseSet& fuses) {
+    JournalEntry journal = StartJournal(JournalOperation::FuseWrite);
     WaitCursor cursor(m_user.waitCursor);
     const QString options = ComposeFuseOptions(fuses);
     ProcessOutcome outcome;
@@ -114,5 +117,5 @@ void DeviceSession::WriteFuses(const FuseSet& fuses) {
         outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
     }
     cursor.End();
-    Report(outcome, FailureReport::BoxOnly);
+    if (Report(outcome, FailureReport::BoxOnly)) journal.Succeeded();
 }
