@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include "ImageButton.h"
@@ -45,6 +46,7 @@ public:
     void OpenFuseDialog();
     void OpenProgrammerSettings();
     void OpenAutoProgSettings();
+    void OpenJournal();
     void DoNothing();
     void CheckChipErase(CommandUI& ui);
 
@@ -73,4 +75,5 @@ private:
     ImageButton m_clearSettingsButton;
     QIcon m_icon;
     DeviceSession m_session;
+    QPointer<QWidget> m_journalWindow;  // one at a time; it deletes itself when closed
 };

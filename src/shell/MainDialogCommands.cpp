@@ -1,8 +1,10 @@
 #include "AboutDialog.h"
+#include "JournalWindow.h"
 #include "MainDialog.h"
 #include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
+#include "journal/JournalFile.h"
 
 // The commands that open the main window's other windows.
 
@@ -34,4 +36,16 @@ void MainDialog::OpenAutoProgSettings() {
     // No owner given: the dialog takes the main window, as any modal dialog without a parent.
     AutoProgSettingsDialog settings(GetServices());
     settings.DoModal();
+}
+
+void MainDialog::OpenJournal() {
+    if (!m_journalWindow) {
+        auto* window = new JournalWindow(QString::fromLatin1(kJournalFileName),
+                                         GetServices().messageBox, OpenFolderOnDesktop, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_journalWindow = window;
+    }
+    m_journalWindow->show();
+    m_journalWindow->raise();
+    m_journalWindow->activateWindow();
 }
