@@ -26,7 +26,7 @@ std::optional<QString> DeviceSession::AskFileToWrite(const FileDialogRequest& re
 }
 
 JournalEntry DeviceSession::StartJournal(JournalOperation operation) {
-    return JournalEntry(operation, JournalProgrammerName(m_programmer.Directory()), m_clock, m_said,
+    return JournalEntry(operation, JournalProgrammerName(m_programmer.Directory()), m_said,
                         [this](JournalRow&& row) { FinishJournal(std::move(row)); });
 }
 

@@ -51,9 +51,9 @@ void SaidRecorder::Note(const QString& text) {
 }
 
 JournalEntry::JournalEntry(JournalOperation operation, const QString& programmer,
-                           const ClockService& clock, SaidRecorder& said, Finish finish)
-    : m_clock(clock), m_said(said), m_finish(std::move(finish)) {
-    m_row.startedUtc = JournalTime(clock.NowUtc());
+                           SaidRecorder& said, Finish finish)
+    : m_said(said), m_finish(std::move(finish)) {
+    m_row.startedUtc = JournalTime(QDateTime::currentDateTimeUtc());
     m_row.operation = JournalOperationName(operation);
     m_row.programmer = programmer;
     m_row.result = QStringLiteral("failed");
@@ -63,7 +63,7 @@ JournalEntry::JournalEntry(JournalOperation operation, const QString& programmer
 JournalEntry::~JournalEntry() {
     m_row.messages = m_said.End();
     if (m_cancelled) return;
-    m_row.endedUtc = JournalTime(m_clock.NowUtc());
+    m_row.endedUtc = JournalTime(QDateTime::currentDateTimeUtc());
     m_finish(std::move(m_row));
 }
 

@@ -37,8 +37,9 @@ private:
 class JournalEntry {
 public:
     using Finish = std::function<void(JournalRow&&)>;
-    JournalEntry(JournalOperation operation, const QString& programmer, const ClockService& clock,
-                 SaidRecorder& said, Finish finish);
+    // Its times are the system's: the session's clock stamps the lines the user sees.
+    JournalEntry(JournalOperation operation, const QString& programmer, SaidRecorder& said,
+                 Finish finish);
     ~JournalEntry();
     JournalEntry(const JournalEntry&) = delete;
     JournalEntry& operator=(const JournalEntry&) = delete;
@@ -63,7 +64,6 @@ public:
 
 private:
     JournalRow m_row;
-    const ClockService& m_clock;
     SaidRecorder& m_said;
     Finish m_finish;
     bool m_cancelled = false;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -66,6 +67,9 @@ JournalWindow::JournalWindow(const QString& journalPath, MessageBoxService& boxe
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &JournalWindow::ReloadIfChanged);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this,
             &JournalWindow::ReloadIfChanged);
+    // Esc closes it, as it closes the program's dialogs.
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &QWidget::close);
     resize(1000, 480);
     Reload();
 }

@@ -2,7 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QRegularExpression>
+#include <QDateTime>
 
 #include "FakeServices.h"
 #include "MessageLines.h"
@@ -87,14 +87,16 @@ TEST_F(JournalEndToEndTest, EachOperationLeavesARowWithTheFilesAsItUsedThem) {
         EXPECT_EQ(row.result, "ok") << row.operation.toStdString() << ": "
                                     << row.messages.toStdString();
         EXPECT_EQ(row.programmer, "simulator");
-        EXPECT_TRUE(QRegularExpression("^2026-12-12T10:\\d\\d:\\d\\dZ$").match(row.endedUtc).hasMatch());
-        EXPECT_LT(row.startedUtc, row.endedUtc);
+        const QDateTime started = QDateTime::fromString(row.startedUtc, Qt::ISODate);
+        const QDateTime ended = QDateTime::fromString(row.endedUtc, Qt::ISODate);
+        EXPECT_TRUE(row.endedUtc.endsWith('Z') && started.isValid() && ended.isValid());
+        EXPECT_LE(started, ended);
+        EXPECT_LE(qAbs(ended.secsTo(QDateTime::currentDateTimeUtc())), 600);
     }
     EXPECT_EQ(operations, QStringList({"update", "read-settings", "read-program", "auto-program",
                                        "fuse-read", "fuse-write"}));
 
     const JournalRow& update = rows[0];
-    EXPECT_EQ(update.startedUtc, "2026-12-12T10:15:30Z");
     EXPECT_EQ(update.programFile, programPath);
     EXPECT_EQ(update.programSha256, Sha256Of(programPath));
     EXPECT_EQ(update.programVersion, "01.05");

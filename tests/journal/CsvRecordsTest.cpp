@@ -14,8 +14,8 @@ TEST(CsvRecords, FieldsWithCommasQuotesAndLineBreaksComeBackAsTheyWere) {
     ASSERT_EQ(parsed.records.size(), 2u);
     EXPECT_EQ(parsed.records[0].fields, awkward);
     EXPECT_EQ(parsed.records[0].line, 1);
-    // The quoted line breaks count: the second record begins on the file's third line.
-    EXPECT_EQ(parsed.records[1].line, 3);
+    // The two quoted line breaks count: the second record begins on the file's fourth line.
+    EXPECT_EQ(parsed.records[1].line, 4);
     EXPECT_EQ(parsed.records[1].fields, QStringList{"x"});
 }
 
