@@ -35,20 +35,30 @@ bool IsKnownYear(QStringView year) {
 
 }  // namespace
 
-std::optional<QStringList> DescribeFirmwareRecord(const QString& path, const QString& record) {
+std::optional<ProgramIdentity> IdentifyFirmwareRecord(const QString& record) {
     if (record.size() < kDescriptorMinLength) return std::nullopt;
+    const QString objectCode = record.mid(19, 2);
+    if (!IsKnownYear(QStringView(record).mid(17, 2)) || !IsKnownObject(objectCode))
+        return ProgramIdentity{};
+    return ProgramIdentity{
+        record.mid(9, 2) + u'.' + record.mid(11, 2),
+        record.mid(13, 2) + u'.' + record.mid(15, 2) + u'.' + record.mid(17, 2),
+        ObjectText(objectCode)};
+}
+
+std::optional<QStringList> DescribeFirmwareRecord(const QString& path, const QString& record) {
+    const std::optional<ProgramIdentity> identity = IdentifyFirmwareRecord(record);
+    if (!identity) return std::nullopt;
 
     const QString objectCode = record.mid(19, 2);
     QStringList lines{QStringLiteral(" "), QStringLiteral("Программа: ") + path};
-    if (!IsKnownYear(QStringView(record).mid(17, 2)) || !IsKnownObject(objectCode)) {
+    if (identity->version.isEmpty()) {
         lines << QStringLiteral("Версия: нет данных!");
         return lines;
     }
-
-    const QString date = record.mid(13, 2) + u'.' + record.mid(15, 2) + u'.' + record.mid(17, 2);
-    lines << QStringLiteral("Версия ") + record.mid(9, 2) + u'.' + record.mid(11, 2) +
-                 QStringLiteral(" от ") + date;
-    lines << QStringLiteral("Объект: ") + ObjectText(objectCode);
+    lines << QStringLiteral("Версия ") + identity->version + QStringLiteral(" от ") +
+                 identity->date;
+    lines << QStringLiteral("Объект: ") + identity->plant;
     lines << QStringLiteral("Количество горелок: ") + record[24];
     lines << QStringLiteral("Тип розжига: ") + IgnitionText(record[26]);
     if (record.size() > 28 && record[28] == u'2')

@@ -14,6 +14,17 @@ inline constexpr qsizetype kDescriptorMinLength = 28;
 // ...and uses none beyond this many (the gas actuator digit is the last).
 inline constexpr qsizetype kDescriptorUsedLength = 29;
 
+// What a description says of the program itself: its version ("01.05"), its build date
+// ("15.03.24") and the plant it drives; all empty when the record holds no real description.
+struct ProgramIdentity {
+    QString version;
+    QString date;
+    QString plant;
+};
+
+// Nothing when the record line is too short to hold a description.
+std::optional<ProgramIdentity> IdentifyFirmwareRecord(const QString& record);
+
 // The lines that describe the program of `path`, starting with the separating line " ",
 // or nothing when the record line is too short to hold a description.
 std::optional<QStringList> DescribeFirmwareRecord(const QString& path, const QString& record);

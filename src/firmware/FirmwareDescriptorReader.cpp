@@ -43,3 +43,12 @@ FirmwareDescriptorResult ReadFirmwareDescriptor(const QString& path) {
                            .arg(kDescriptorMinLength));
     return {FirmwareDescriptorFailure::None, *std::move(lines), {}};
 }
+
+ProgramIdentity ReadProgramIdentity(const QString& path) {
+    if (!QFileInfo(path).isFile()) return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const std::optional<QByteArray> record = FindDescriptorRecordLine(file);
+    if (!record) return {};
+    return IdentifyFirmwareRecord(QString::fromLatin1(*record)).value_or(ProgramIdentity{});
+}

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "firmware/FirmwareDescriptor.h"
+
 enum class FirmwareDescriptorFailure {
     None,
     CannotOpen,      // missing, unreadable or not a regular file
@@ -17,3 +19,7 @@ struct FirmwareDescriptorResult {
 
 // Reads the description of the program file at `path`.
 FirmwareDescriptorResult ReadFirmwareDescriptor(const QString& path);
+
+// The version, build date and plant of the program file at `path`; empty where the file cannot
+// be read or holds no description.
+ProgramIdentity ReadProgramIdentity(const QString& path);

@@ -3,10 +3,8 @@
 #include <QCheckBox>
 
 #include "fuses/FuseBytes.h"
-#include "fuses/FuseDifferences.h"
 #include "fuses/FuseFieldTable.h"
 #include "fuses/FuseMeaning.h"
-#include "platform/CommandError.h"
 #include "res/ResourceIds.h"
 
 namespace {
@@ -77,28 +75,5 @@ void FuseDialog::ReadFuses() {
 void FuseDialog::WriteFuses() {
     if (!m_session.AgreesToFuseWriteErase(m_boxesFromController)) return;
     UpdateData(true);
-    if (m_session.WriteFuses(m_fuses)) VerifyWritten(m_fuses);
-}
-
-void FuseDialog::VerifyWritten(const FuseSet& written) {
-    std::optional<FuseSet> held;
-    try {
-        held = m_session.ReadFuses(written);
-    } catch (const CommandError& error) {
-        ShowMessage(error.Text());
-    }
-    if (!held) {
-        ShowMessage(
-            QStringLiteral("Fuse-биты записаны, но не проверены: считать их с прибора "
-                           "не удалось."));
-        return;
-    }
-    const QStringList differences = FuseDifferences(written, *held);
-    if (!differences.isEmpty()) {
-        ShowMessage(QStringLiteral("Прибор хранит не то, что записано:\n") +
-                    differences.join(QLatin1Char('\n')));
-        return;
-    }
-    m_boxesFromController = true;
-    ShowMessage(QStringLiteral("Fuse-биты записаны и проверены: прибор хранит то, что записано."));
+    if (m_session.WriteFuses(m_fuses)) m_boxesFromController = true;
 }

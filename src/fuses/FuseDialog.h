@@ -33,8 +33,6 @@ protected:
     void DoDataExchange(DataExchange& dx) override;
 
 private:
-    // Lists the controller's fuses after the write, and says whether it holds what was written.
-    void VerifyWritten(const FuseSet& written);
     FuseSet BoxesShown() const;
 
     DeviceSession m_session;

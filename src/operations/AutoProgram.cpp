@@ -32,6 +32,7 @@ QString SummaryLine(int steps, int failed) {
 // Prepares a controller in one press: fuses, flash, EEPROM and lock bits, each when the stored
 // profile or a filled file field asks for it, in that order. A failed step does not end the run.
 bool DeviceSession::AutoProgram(const FileFields& fields) {
+    JournalEntry journal = StartJournal(JournalOperation::AutoProgram);
     const ProgrammerOutputFile output;
     if (!output.IsOpen()) m_user.Show(QString::fromLatin1(kCannotCreateFileText));
 
@@ -41,7 +42,12 @@ bool DeviceSession::AutoProgram(const FileFields& fields) {
     const QString settingsFile = fields.SettingsFile();
     const bool flash = !programFile.isEmpty();
     const bool eeprom = !settingsFile.isEmpty();
-    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) return false;
+    if (!stored.m_progFuses && !flash && !eeprom && !stored.m_progLocks) {
+        journal.Cancel();
+        return false;
+    }
+    if (flash) journal.UsesProgram(programFile);
+    if (eeprom) journal.UsesSettings(settingsFile);
     if (const auto refusal =
             UnpassablePathMessage({m_programmer.Directory(), programFile, settingsFile})) {
         m_user.Show(*refusal);
@@ -92,5 +98,7 @@ bool DeviceSession::AutoProgram(const FileFields& fields) {
     Line(Stamped(SummaryLine(steps, failed)));
     // Kept because the blank line has always closed a run whose lock bits were written.
     if (locksWritten) Line(QStringLiteral(" "));
-    return failed == 0;
+    if (failed != 0) return false;
+    journal.Succeeded();
+    return true;
 }

@@ -1,5 +1,8 @@
 #include "operations/DeviceSession.h"
 
+#include <exception>
+
+#include "journal/JournalFile.h"
 #include "operations/DescribeProgramFile.h"
 #include "programmer/PathCheck.h"
 
@@ -20,6 +23,25 @@ std::optional<QString> DeviceSession::AskFileToWrite(const FileDialogRequest& re
     if (!refusal) return chosen;
     m_user.Show(*refusal);
     return std::nullopt;
+}
+
+JournalEntry DeviceSession::StartJournal(JournalOperation operation) {
+    return JournalEntry(operation, JournalProgrammerName(m_programmer.Directory()), m_said,
+                        [this](JournalRow&& row) { FinishJournal(std::move(row)); });
+}
+
+void DeviceSession::FinishJournal(JournalRow&& row) {
+    // Once per program run: the window's session and the fuse dialog's share it.
+    static bool told = false;
+    m_lastJournalRow = std::move(row);
+    const std::optional<QString> problem =
+        AppendJournalRow(QString::fromLatin1(kJournalFileName), *m_lastJournalRow);
+    // No box while a failed command unwinds: its own box comes first, and the next operation
+    // tells of the journal.
+    if (!problem || told || std::uncaught_exceptions() > 0) return;
+    told = true;
+    m_user.Show(*problem + QStringLiteral(" Операция выполнена как обычно; журнал будет "
+                                          "дописываться, когда запись станет возможной."));
 }
 
 void DeviceSession::DescribeProgram(const QString& path) const {

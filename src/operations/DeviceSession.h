@@ -6,6 +6,7 @@
 
 #include "fuses/FuseSet.h"
 #include "operations/FileFields.h"
+#include "operations/OperationJournal.h"
 #include "operations/RunReport.h"
 #include "operations/SessionUser.h"
 #include "programmer/DeviceProgrammer.h"
@@ -17,11 +18,15 @@ class DeviceSession {
 public:
     DeviceSession(const SessionUser& user, const DeviceProgrammer& programmer, ClockService& clock,
                   SleepService& sleep, ProfileService& profile)
-        : m_user(user),
+        : m_said(user.lines, user.boxes),
+          m_user{m_said, m_said, user.files, user.waitCursor, user.owner},
           m_programmer(programmer),
           m_clock(clock),
           m_sleep(sleep),
           m_profile(profile) {}
+    // The user it talks to passes through a member of its own.
+    DeviceSession(const DeviceSession&) = delete;
+    DeviceSession& operator=(const DeviceSession&) = delete;
 
     const DeviceProgrammer& Programmer() const { return m_programmer; }
     DeviceProgrammer& Programmer() { return m_programmer; }
@@ -48,13 +53,26 @@ public:
     // Whether the user agrees to the chip erase the fuse write begins with; boxes never read
     // from the controller are said to be written as they stand.
     bool AgreesToFuseWriteErase(bool boxesReadFromController);
-    // Writes the fuses; true when the run succeeded (a box has said why not).
+    // Writes the fuses, reads them back and says in a box whether the controller holds what was
+    // written; true when it does.
     bool WriteFuses(const FuseSet& fuses);
     // Erases the chip: its program, and its settings unless EESAVE is programmed; true when the
     // erase succeeded.
     bool EraseChip();
 
+    // Every operation that ran (not one the user cancelled before any run) appends a row to
+    // the journal in the working directory when it ends. This is the row of the last one, also
+    // when the journal could not take it.
+    const std::optional<JournalRow>& LastJournalRow() const { return m_lastJournalRow; }
+
 private:
+    JournalEntry StartJournal(JournalOperation operation);
+    // The fuse listing taken into a copy of `current`, for a read or a write's check; nothing
+    // when it failed, which a box has said.
+    std::optional<FuseSet> ListFuses(const FuseSet& current, JournalEntry& journal);
+    bool HoldsWrittenFuses(const FuseSet& written, JournalEntry& journal);
+    // Appends the row; a journal that cannot take it is told once per program run, in a box.
+    void FinishJournal(JournalRow&& row);
     // The UTC time of day that begins a progress or success line.
     QString TimeStamp() const;
     // A progress or success line: the UTC time of day, a blank, the text.
@@ -69,9 +87,11 @@ private:
     }
     void Line(const QString& text) const { m_user.lines.AppendMessage(text); }
 
+    SaidRecorder m_said;
     SessionUser m_user;
     DeviceProgrammer m_programmer;
     ClockService& m_clock;
     SleepService& m_sleep;
     ProfileService& m_profile;
+    std::optional<JournalRow> m_lastJournalRow;
 };

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "fuses/FuseDifferences.h"
 #include "fuses/FuseListingReader.h"
 #include "fuses/FuseOptions.h"
 #include "operations/DeviceSession.h"
@@ -34,6 +35,13 @@ QString ListedName(FuseField field) { return QString::fromStdString(ListingName(
 }  // namespace
 
 std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
+    JournalEntry journal = StartJournal(JournalOperation::FuseRead);
+    std::optional<FuseSet> read = ListFuses(current, journal);
+    if (read) journal.Succeeded();
+    return read;
+}
+
+std::optional<FuseSet> DeviceSession::ListFuses(const FuseSet& current, JournalEntry& journal) {
     ProcessOutcome outcome;
     WaitCursor cursor(m_user.waitCursor);
     {
@@ -77,21 +85,21 @@ std::optional<FuseSet> DeviceSession::ReadFuses(const FuseSet& current) {
             ApplyFuseListing(read, listing, listed)) {
         listing.close();
         cursor.End();
-        throw InvalidArgumentError(
+        throw journal.Noted(InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: строка %1 файла fuses.txt кончается раньше "
                            "значения %2. Флажки не изменены.")
                 .arg(shortLine->lineNumber)
-                .arg(ListedName(shortLine->field)));
+                .arg(ListedName(shortLine->field))));
     }
     listing.close();
     // A listing cut short (a programmer that could not print it all) is no read: a write after
     // it would program values the controller never had.
     if (const std::optional<FuseField> unlisted = FirstUnlistedField(listed)) {
         cursor.End();
-        throw InvalidArgumentError(
+        throw journal.Noted(InvalidArgumentError(
             QStringLiteral("Недопустимый аргумент: в файле fuses.txt нет значения %1. "
                            "Флажки не изменены.")
-                .arg(ListedName(*unlisted)));
+                .arg(ListedName(*unlisted))));
     }
     listing.remove();
     return read;
@@ -114,6 +122,7 @@ bool DeviceSession::AgreesToFuseWriteErase(bool boxesReadFromController) {
 }
 
 bool DeviceSession::WriteFuses(const FuseSet& fuses) {
+    JournalEntry journal = StartJournal(JournalOperation::FuseWrite);
     WaitCursor cursor(m_user.waitCursor);
     const QString options = ComposeFuseOptions(fuses);
     ProcessOutcome outcome;
@@ -122,5 +131,31 @@ bool DeviceSession::WriteFuses(const FuseSet& fuses) {
         outcome = m_programmer.RunBare(OptionText::FuseDialogWrite, options, ProcessWindow::Shown);
     }
     cursor.End();
-    return Report(outcome, FailureReport::BoxOnly);
+    if (!Report(outcome, FailureReport::BoxOnly)) return false;
+    if (!HoldsWrittenFuses(fuses, journal)) return false;
+    journal.Succeeded();
+    return true;
+}
+
+bool DeviceSession::HoldsWrittenFuses(const FuseSet& written, JournalEntry& journal) {
+    std::optional<FuseSet> held;
+    try {
+        held = ListFuses(written, journal);
+    } catch (const CommandError& error) {
+        m_user.Show(error.Text());
+    }
+    if (!held) {
+        m_user.Show(
+            QStringLiteral("Fuse-биты записаны, но не проверены: считать их с прибора "
+                           "не удалось."));
+        return false;
+    }
+    const QStringList differences = FuseDifferences(written, *held);
+    if (!differences.isEmpty()) {
+        m_user.Show(QStringLiteral("Прибор хранит не то, что записано:\n") +
+                    differences.join(QLatin1Char('\n')));
+        return false;
+    }
+    m_user.Show(QStringLiteral("Fuse-биты записаны и проверены: прибор хранит то, что записано."));
+    return true;
 }

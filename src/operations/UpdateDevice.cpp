@@ -86,9 +86,11 @@ bool DeviceSession::UpdateDevice(FileFields& fields) {
     // Kept because the update has never said that "xxstdout.txt" could not be created, unlike
     // the settings read and auto-programming: nothing reads the file, and no run depends on it.
     const ProgrammerOutputFile output;
+    JournalEntry journal = StartJournal(JournalOperation::Update);
     // Both paths are taken once: nothing done while the programmer runs may change what
     // the later runs write.
     const QString programFile = fields.ProgramFile();
+    journal.UsesProgram(programFile);
     // The fuse run erases the chip; a program file that is not there would leave the
     // controller without a program, so the update does not start.
     const QFileInfo program(programFile);
@@ -99,8 +101,12 @@ bool DeviceSession::UpdateDevice(FileFields& fields) {
         return false;
     }
     const std::optional<QString> chosen = AskFileToWrite(SettingsFileSaveRequest(), {programFile});
-    if (!chosen) return false;
+    if (!chosen) {
+        journal.Cancel();
+        return false;
+    }
     const QString chosenPath = *chosen;
+    journal.NamesSettings(chosenPath);
     // Saving the settings over the program file would lose the program and flash the settings.
     if (IsSameFile(chosenPath, programFile)) {
         m_user.Show(QStringLiteral("Настройки нельзя сохранить в файл программы \"%1\". "
@@ -154,10 +160,14 @@ bool DeviceSession::UpdateDevice(FileFields& fields) {
         }
 
         QString line = QString::fromUtf8(step.successLine);
-        if (step.argument == UpdateArgument::ChosenSettingsFile)
+        if (step.argument == UpdateArgument::ChosenSettingsFile) {
+            // The backup as the read wrote it, which the last step writes back unchanged.
+            journal.UsesSettings(chosenPath);
             line += QLatin1Char('"') + chosenPath + QLatin1Char('"');
+        }
         Line(Stamped(line));
         if (step.pauseAfter) m_sleep.Sleep(kPauseAfterRunMs);
     }
+    journal.Succeeded();
     return true;
 }

@@ -59,4 +59,5 @@ inline constexpr int ID_AUTOPROG_SETTINGS = 32775;
 inline constexpr int ID_UPDATE_SETTINGS = 32776;
 inline constexpr int ID_CHIP_ERASE = 32777;
 inline constexpr int ID_PROGRAMMER_CHOICE = 32778;
+inline constexpr int ID_OPERATION_JOURNAL = 32779;
 inline constexpr int ID_APP_ABOUT = 57670;

@@ -35,6 +35,7 @@ const BindingTable<MainDialog>& MainDialogBindings() {
         On::Command(ID_PROGRAMMER_CHOICE, &MainDialog::OpenProgrammerChoice),
         On::Command(ID_SETTINGS, &MainDialog::OpenProgrammerSettings),
         On::Command(ID_AUTOPROG_SETTINGS, &MainDialog::OpenAutoProgSettings),
+        On::Command(ID_OPERATION_JOURNAL, &MainDialog::OpenJournal),
         On::Command(ID_UPDATE_SETTINGS, &MainDialog::DoNothing),
         On::Command(ID_CHIP_ERASE, &MainDialog::DoNothing),
         On::CommandEnable(ID_CHIP_ERASE, &MainDialog::CheckChipErase),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QPointer>
 #include <QString>
 
 #include "ImageButton.h"
@@ -49,6 +50,7 @@ public:
     void OpenProgrammerChoice();
     // The caption names the programmer the working directory is set up for.
     void ShowProgrammerInUse();
+    void OpenJournal();
     void DoNothing();
     void CheckChipErase(CommandUI& ui);
 
@@ -80,4 +82,5 @@ private:
     bool m_programFileTyped = false;  // typed since it was last described
     QIcon m_icon;
     DeviceSession m_session;
+    QPointer<QWidget> m_journalWindow;  // one at a time; it deletes itself when closed
 };

@@ -1,8 +1,10 @@
 #include "AboutDialog.h"
+#include "JournalWindow.h"
 #include "MainDialog.h"
 #include "fuses/AutoProgSettingsDialog.h"
 #include "fuses/FuseDialog.h"
 #include "fuses/ProgrammerSettingsDialog.h"
+#include "journal/JournalFile.h"
 #include "programmerchoice/ProgrammerDialog.h"
 #include "programmerchoice/SystemScan.h"
 
@@ -49,4 +51,16 @@ void MainDialog::ShowProgrammerInUse() {
     setWindowTitle(QStringLiteral("qor avr programmer — ") +
                    QString::fromStdString(ProgrammerInUse(
                        m_session.Programmer().Directory().toStdString(), LoadAvrdudeConf(root))));
+}
+
+void MainDialog::OpenJournal() {
+    if (!m_journalWindow) {
+        auto* window = new JournalWindow(QString::fromLatin1(kJournalFileName),
+                                         GetServices().messageBox, OpenFolderOnDesktop, this);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        m_journalWindow = window;
+    }
+    m_journalWindow->show();
+    m_journalWindow->raise();
+    m_journalWindow->activateWindow();
 }

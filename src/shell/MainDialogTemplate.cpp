@@ -74,6 +74,7 @@ const MenuTemplate& MainMenuTemplate() {
                  {QStringLiteral("Настройки"), ID_SETTINGS},
                  {QStringLiteral("Настройки обновления"), ID_UPDATE_SETTINGS},
                  {QStringLiteral("Настройки автопрограммирования"), ID_AUTOPROG_SETTINGS},
+                 {QStringLiteral("Журнал операций"), ID_OPERATION_JOURNAL},
                  {{}, 0, MF_SEPARATOR},
                  {QStringLiteral("Выход"), ID_APP_EXIT},
              }},

@@ -24,6 +24,7 @@
 #include "fuses/FuseDialog.h"
 #include "fuses/FuseFieldTable.h"
 #include "hexfile/IntelHexWriter.h"
+#include "journal/JournalFile.h"
 #include "programmer-contract/PartData.h"
 #include "programmer/ProgrammerConsole.h"
 #include "res/ResourceIds.h"
@@ -215,9 +216,10 @@ protected:
                           controller.DumpEeprom(),
                           {},
                           fakes.profile.values};
-        // The output file and the fuse listing are the runs' own scratch files.
+        // The output file and the fuse listing are the runs' own scratch files; the journal
+        // grows by a row for each operation, failed or not.
         for (const QString& name : QDir(workDir).entryList(QDir::Files | QDir::Hidden))
-            if (name != "xxstdout.txt" && name != "fuses.txt")
+            if (name != "xxstdout.txt" && name != "fuses.txt" && name != kJournalFileName)
                 snapshot.files[name] = ReadWholeFile(workDir + '/' + name);
         return snapshot;
     }
@@ -451,6 +453,9 @@ TEST_P(FailedRunTest, SaysWhatFailedAndLosesNothing) {
     if (operation == Operation::FuseRead) {
         EXPECT_TRUE(Checked().isEmpty());
     }
+    const std::vector<JournalRow> journal = ReadJournal(kJournalFileName).rows;
+    ASSERT_EQ(journal.size(), 1u);
+    EXPECT_EQ(journal[0].result, "failed");
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, FailedRunTest,

@@ -302,9 +302,12 @@ TEST_F(FuseDialogTest, AReadInADirectoryThatCannotBeWrittenSaysWhichOneAndRunsNo
 
     QDir::setCurrent(scratch.Path());
     EXPECT_TRUE(fakes.processLauncher.requests.empty());
-    EXPECT_EQ(BoxTexts(), QStringList({"Каталог \"" + dir +
-                                       "\" недоступен для записи: в нём нельзя создать файл "
-                                       "fuses.txt, поэтому fuse-биты не считаны."}));
+    // The journal cannot be written there either; that comes after, in a box of its own.
+    ASSERT_EQ(BoxTexts().size(), 2);
+    EXPECT_EQ(BoxTexts()[0], "Каталог \"" + dir +
+                                 "\" недоступен для записи: в нём нельзя создать файл "
+                                 "fuses.txt, поэтому fuse-биты не считаны.");
+    EXPECT_TRUE(BoxTexts()[1].startsWith("Журнал операций \"journal.csv\" не записан"));
     EXPECT_EQ(Checked(), QStringList({"EESV"}));
     EXPECT_EQ(fakes.waitCursor.calls, QStringList({"begin", "end"}));
 }
