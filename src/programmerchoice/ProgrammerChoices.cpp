@@ -45,7 +45,8 @@ std::vector<ProgrammerChoice> CollectChoices(const AvrdudeConf& conf,
     choices.push_back({ProgrammerChoice::Kind::StandIn, kStandInName, {}, ""});
     for (const UsbDevice& device : devices) {
         for (const AvrdudeProgrammer& entry : conf.programmers) {
-            if (entry.IsSerial() || !ProgramsByIsp(entry.progModes) || entry.usbVid != device.vid) continue;
+            if (entry.IsSerial() || !ProgramsByIsp(entry.progModes) || entry.usbVid != device.vid)
+                continue;
             if (std::find(entry.usbPids.begin(), entry.usbPids.end(), device.pid) ==
                 entry.usbPids.end())
                 continue;
