@@ -216,17 +216,6 @@ private:
 
 }  // namespace
 
-bool AvrdudeProgrammer::ProgramsByIsp() const {
-    std::size_t from = 0;
-    while (from < progModes.size()) {
-        std::size_t end = progModes.find_first_of(" |", from);
-        if (end == std::string::npos) end = progModes.size();
-        if (progModes.compare(from, end - from, "PM_ISP") == 0) return true;
-        from = end + 1;
-    }
-    return false;
-}
-
 AvrdudeConf ParseAvrdudeConf(std::string_view text) { return Parser(text).Parse(); }
 
 AvrdudeConf LoadAvrdudeConf(const std::string& root) {

@@ -14,7 +14,6 @@ struct AvrdudeProgrammer {
     int usbVid = -1;             // -1: none given
     std::vector<int> usbPids;
 
-    bool ProgramsByIsp() const;
     bool IsSerial() const { return connectionType == "serial"; }
 };
 

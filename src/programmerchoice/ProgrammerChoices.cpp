@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "BridgeConfig.h"
+#include "ProgrammerEntry.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ std::string UsbLabel(const std::string& name, const std::string& id, const UsbDe
 std::vector<std::string> SerialIspIds(const AvrdudeConf& conf) {
     std::vector<std::string> ids(std::begin(kUsualSerialIds), std::end(kUsualSerialIds));
     for (const AvrdudeProgrammer& entry : conf.programmers) {
-        if (!entry.IsSerial() || !entry.ProgramsByIsp()) continue;
+        if (!entry.IsSerial() || !ProgramsByIsp(entry.progModes)) continue;
         for (const std::string& id : entry.ids)
             if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
     }
@@ -44,7 +45,8 @@ std::vector<ProgrammerChoice> CollectChoices(const AvrdudeConf& conf,
     choices.push_back({ProgrammerChoice::Kind::StandIn, kStandInName, {}, ""});
     for (const UsbDevice& device : devices) {
         for (const AvrdudeProgrammer& entry : conf.programmers) {
-            if (entry.IsSerial() || !entry.ProgramsByIsp() || entry.usbVid != device.vid) continue;
+            if (entry.IsSerial() || !ProgramsByIsp(entry.progModes) || entry.usbVid != device.vid)
+                continue;
             if (std::find(entry.usbPids.begin(), entry.usbPids.end(), device.pid) ==
                 entry.usbPids.end())
                 continue;

@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "ConnectionCheck.h"
 #include "SystemScan.h"
@@ -30,7 +32,7 @@ QString FindingText(const CheckResult& result) {
             return QStringLiteral(
                 "Программатор отвечает, а контроллер нет: проверьте питание прибора и кабель "
                 "ISP. Новый контроллер работает от внутреннего генератора 1 МГц: задайте "
-                "тактовую частоту ISP 10 (мкс) и проверьте снова.");
+                "период тактов ISP 10 мкс и проверьте снова.");
         case CheckFinding::NoProgrammer:
             return QStringLiteral(
                        "Программатор не отвечает: проверьте, что он подключён и выбран "
@@ -63,9 +65,15 @@ ProgrammerDialog::ProgrammerDialog(ProgrammerDialogSetup setup, QWidget* parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName("choices");
-    for (const ProgrammerChoice& choice : m_choices)
-        m_list->addItem(QString::fromStdString(choice.label));
-    m_list->setMinimumWidth(520);
+    for (const ProgrammerChoice& choice : m_choices) {
+        const QString label = QString::fromStdString(choice.label);
+        m_list->addItem(label);
+        m_list->item(m_list->count() - 1)->setToolTip(label);
+    }
+    // Wide enough for whole rows (a serial port's id is long), within reason on small screens.
+    m_list->setMinimumWidth(std::clamp(m_list->sizeHintForColumn(0) + 2 * m_list->frameWidth() +
+                                           m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent),
+                                       520, 900));
 
     QString notes;
     if (std::none_of(m_choices.begin(), m_choices.end(), [](const ProgrammerChoice& c) {
@@ -92,13 +100,13 @@ ProgrammerDialog::ProgrammerDialog(ProgrammerDialogSetup setup, QWidget* parent)
     m_bitclock->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral(R"([0-9]{1,6}(\.[0-9]{1,3})?([kKM]?Hz)?)")), this));
     m_bitclock->setToolTip(QStringLiteral(
-        "Период SCK в микросекундах (avrdude -B). Пусто: обычная частота, а если контроллер "
-        "не ответит, ещё одна попытка на 100 кГц."));
+        "Период SCK в микросекундах (avrdude -B) или частота с единицей (100kHz). Пусто: "
+        "обычная частота, а если контроллер не ответит, ещё одна попытка на 100 кГц."));
 
     QFormLayout* form = new QFormLayout;
     form->addRow(QStringLiteral("Программатор avrdude:"), m_programmerIds);
     form->addRow(QStringLiteral("Скорость порта (бод):"), m_baud);
-    form->addRow(QStringLiteral("Тактовая частота ISP (мкс):"), m_bitclock);
+    form->addRow(QStringLiteral("Период тактов ISP (мкс):"), m_bitclock);
 
     m_check = new QPushButton(QStringLiteral("Проверить связь"), this);
     m_abort = new QPushButton(QStringLiteral("Прервать"), this);

@@ -80,10 +80,13 @@ std::vector<SerialPort> ScanSerialPorts(const std::string& root) {
     std::vector<SerialPort> ports;
     const std::string byId = "/dev/serial/by-id";
     for (const std::string& name : Names(root + byId)) {
+        const fs::path link = fs::path(root + byId) / name;
         std::error_code error;
-        const fs::path target = fs::canonical(fs::path(root + byId) / name, error);
-        if (error) continue;  // a link to a device that has gone
-        ports.push_back({byId + "/" + name, target.filename().string(), root + byId + "/" + name});
+        if (!fs::exists(link, error)) continue;  // a link to a device that has gone
+        // The device as the link names it (ttyUSB0), not where further links may lead.
+        const fs::path target = fs::read_symlink(link, error);
+        const std::string device = (error ? link : target).filename().string();
+        ports.push_back({byId + "/" + name, device, link.string()});
     }
     if (!ports.empty()) return ports;
     for (const std::string& name : Names(root + "/dev")) {

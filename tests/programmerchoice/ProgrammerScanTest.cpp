@@ -39,6 +39,15 @@ TEST(ProgrammerScan, OffersWhatIsPluggedInAndWhatCanProgramByIsp) {
               (std::vector<std::string>{"stk500v1", "avrisp", "stk500v2", "buspirate"}));
     EXPECT_EQ(choices[3].port, root.toStdString() + "/dev/serial/by-id/" + kFakeSerialName);
 
+    // The port is named by the node its link names, wherever that node leads in turn.
+    QFile::remove(root + "/dev/ttyUSB0");
+    QDir().mkpath(root + "/dev/pts");
+    WriteWholeFile(root + "/dev/pts/3", "");
+    QFile::link("pts/3", root + "/dev/ttyUSB0");
+    const std::vector<SerialPort> linked = ScanSerialPorts(root.toStdString());
+    ASSERT_EQ(linked.size(), 1u);
+    EXPECT_EQ(linked[0].device, "ttyUSB0");
+
     // Without names by id, the adapters' device nodes.
     QDir(root + "/dev/serial").removeRecursively();
     WriteWholeFile(root + "/dev/ttyACM0", "");
