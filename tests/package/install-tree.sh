@@ -14,7 +14,7 @@ expected=$(sort <<'EOF_TABLE'
 l 777 bin/qor-cli
 755 lib/qor/use-avrdude
 755 lib/qor/bridge/avreal32.exe
-755 lib/qor/bridge/avreal.exe
+l 777 lib/qor/bridge/avreal.exe
 755 lib/qor/qor
 755 lib/qor/qor-check-programmer
 755 lib/qor/qor-cli
@@ -22,7 +22,7 @@ l 777 bin/qor-cli
 755 lib/qor/qor-message
 755 lib/qor/qor-workdir
 755 lib/qor/simulator/avreal32.exe
-755 lib/qor/simulator/avreal.exe
+l 777 lib/qor/simulator/avreal.exe
 755 lib/qor/simulator/avrsim
 644 share/qor/qor.chm
 644 share/qor/samples/bez-opisaniya.hex
@@ -57,6 +57,10 @@ fi
 
 # The command line on the PATH is the program beside qor, and starts with no display.
 [ "$(readlink "$tree/bin/qor-cli")" = ../lib/qor/qor-cli ]
+# The 9x family's name for the programmer is a link to the same program.
+for kind in simulator bridge; do
+  [ "$(readlink "$tree/lib/qor/$kind/avreal.exe")" = avreal32.exe ]
+done
 env -u DISPLAY -u WAYLAND_DISPLAY "$tree/bin/qor-cli" --help | grep -q '^Использование: qor-cli'
 
 desktop-file-validate "$tree/share/applications/qor.desktop"
