@@ -16,8 +16,8 @@
 namespace {
 
 constexpr qsizetype kHeaderSize = 0x60;
-constexpr qsizetype kHeaderStampAt = 0x10;    // big-endian
-constexpr qsizetype kContentOffsetAt = 0x58;  // where section 0 begins, in a version 3 header
+constexpr qsizetype kHeaderStampAt = 0x10;      // big-endian
+constexpr qsizetype kContentOffsetAt = 0x58;    // where section 0 begins, in a version 3 header
 constexpr std::uint16_t kSystemStampCode = 10;  // little-endian
 
 struct SystemObject {
@@ -83,7 +83,8 @@ int main(int argc, char** argv) {
     }
     const auto stamp = std::uint32_t(epoch % 86400 * 1000);
     if (const std::optional<QString> problem = Stamp(QFile::decodeName(argv[1]), stamp)) {
-        std::fprintf(stderr, "qor-chm-stamp: %s: %s\n", argv[1], problem->toLocal8Bit().constData());
+        std::fprintf(stderr, "qor-chm-stamp: %s: %s\n", argv[1],
+                     problem->toLocal8Bit().constData());
         return 1;
     }
     return 0;

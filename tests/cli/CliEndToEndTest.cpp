@@ -204,8 +204,8 @@ TEST_F(CliTest, FusesAreReadWrittenOnlyWithYesAndTheChipErased) {
     ASSERT_EQ(erase.out.size(), 2);
     EXPECT_TRUE(erase.out[1].endsWith("Микросхема успешно стёрта."));
     // The write reads what the controller holds first, and checks it after, in its own row.
-    EXPECT_EQ(JournalOperations(), QStringList({"fuse-read", "fuse-read", "fuse-write",
-                                                "chip-erase"}));
+    EXPECT_EQ(JournalOperations(),
+              QStringList({"fuse-read", "fuse-read", "fuse-write", "chip-erase"}));
     EXPECT_EQ(Journal()[2].result, "ok");
     EXPECT_TRUE(Journal()[2].messages.contains("проверены"));
 }

@@ -66,10 +66,12 @@ env -u DISPLAY -u WAYLAND_DISPLAY "$tree/bin/qor-cli" --help | grep -q '^Исп�
 desktop-file-validate "$tree/share/applications/qor.desktop"
 grep -qx 'Exec=qor' "$tree/share/applications/qor.desktop"
 grep -qx 'Icon=qor' "$tree/share/applications/qor.desktop"
-# No web home of our own, so the component id cannot be a reversed domain name; anything
-# else the validator says fails.
-report=$(appstreamcli validate --no-net "$tree/share/metainfo/qor.metainfo.xml" 2>&1 || true)
-if grep -E '^[EW]:' <<<"$report" | grep -v 'cid-desktopapp-is-not-rdns' | grep -q .; then
+# No web home of our own, so the component id cannot be a reversed domain name (and the
+# screenshot's address, not checked offline, leads nowhere yet); anything else the validator
+# says, pedantic notes too, fails.
+report=$(appstreamcli validate --pedantic --no-net "$tree/share/metainfo/qor.metainfo.xml" 2>&1 ||
+  true)
+if grep -E '^[EWIP]:' <<<"$report" | grep -v 'cid-desktopapp-is-not-rdns' | grep -q .; then
   echo "$report"; exit 1
 fi
 
