@@ -9,10 +9,10 @@
 #include <cstdio>
 
 #include "cli/FuseArguments.h"
-#include "cli/OperationRow.h"
 #include "cli/OverriddenProfile.h"
 #include "cli/ProductionLine.h"
 #include "fuses/FuseOptions.h"
+#include "journal/JournalRow.h"
 #include "operations/DeviceSession.h"
 #include "platform/CommandError.h"
 #include "programmer/OperatingSystem.h"
@@ -72,11 +72,11 @@ int CliSession::Run() {
     paths.removeAll(QString());
     if (const std::optional<QString> refusal = UnpassablePathMessage(paths)) {
         m_output.Box(*refusal);
-        return Finish(QString(), false, {}, {});
+        return Finish(false, std::nullopt);
     }
     if (!m_request.workDir.isEmpty() && !QDir::setCurrent(m_request.workDir)) {
         m_output.Box(QStringLiteral("Рабочий каталог \"%1\" недоступен.").arg(m_request.workDir));
-        return Finish(QString(), false, {}, {});
+        return Finish(false, std::nullopt);
     }
     const OsClass osClass = ClassifyOperatingSystem(
         m_osVersion, [this] { m_output.Box(QString::fromLatin1(kUnrecognisedOsText)); });
@@ -106,18 +106,19 @@ int CliSession::Run() {
     return kExitRefused;
 }
 
-int CliSession::Finish(const QString& operation, bool ok, const QString& programFile,
-                       const QString& settingsFile) {
+int CliSession::Finish(bool ok, const std::optional<JournalRow>& row) {
     const int exit = ok ? kExitDone : m_counting.Runs() == 0 ? kExitRefused : kExitFailed;
-    OperationFacts facts{operation,
-                         m_started.isValid() ? m_started : m_clock.NowUtc(),
-                         m_clock.NowUtc(),
-                         m_programmer.Directory() + QLatin1Char('/') + m_programmer.Executable(),
-                         programFile,
-                         settingsFile,
-                         ok,
-                         m_output.TakeMessages()};
-    JsonFields last = OperationRowFields(facts);
+    // The row as the session appended it to the journal; a command that never got to an
+    // operation has its result alone.
+    JsonFields last;
+    if (row) {
+        const QStringList fields = row->Fields();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            last.emplace_back(JournalColumns()[i], fields[i]);
+    } else {
+        last.emplace_back(QStringLiteral("result"),
+                          ok ? QStringLiteral("ok") : QStringLiteral("failed"));
+    }
     last.emplace_back(QStringLiteral("exit"), exit);
     m_output.Object(last);
     m_counting.Reset();
@@ -125,7 +126,6 @@ int CliSession::Finish(const QString& operation, bool ok, const QString& program
 }
 
 bool CliSession::Guarded(const std::function<bool()>& operation) {
-    m_started = m_clock.NowUtc();
     try {
         return operation();
     } catch (const CommandError& error) {
@@ -143,7 +143,7 @@ int CliSession::Describe() {
         session.DescribeProgram(m_request.programFile);
         return m_boxes.Shown() == boxesBefore;
     });
-    return Finish(QStringLiteral("describe"), ok, m_request.programFile, {});
+    return Finish(ok, std::nullopt);
 }
 
 int CliSession::Update() {
@@ -153,7 +153,7 @@ int CliSession::Update() {
     m_files.Name(m_request.settingsFile, m_request.overwrite);
     m_boxes.AnswerYes(m_request.acceptBlankSettings);
     const bool ok = Guarded([&] { return session.UpdateDevice(fields); });
-    return Finish(QStringLiteral("update"), ok, m_request.programFile, m_request.settingsFile);
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::ReadSettings() {
@@ -162,7 +162,7 @@ int CliSession::ReadSettings() {
     NamedFiles fields({}, {});
     m_files.Name(m_request.settingsFile, m_request.overwrite);
     const bool ok = Guarded([&] { return session.ReadDeviceSettings(fields); });
-    return Finish(QStringLiteral("read-settings"), ok, {}, m_request.settingsFile);
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::ReadProgram() {
@@ -171,7 +171,7 @@ int CliSession::ReadProgram() {
     NamedFiles fields({}, {});
     m_files.Name(m_request.programFile, m_request.overwrite);
     const bool ok = Guarded([&] { return session.ReadDeviceProgram(fields); });
-    return Finish(QStringLiteral("read-program"), ok, m_request.programFile, {});
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::AutoProgramOnce() {
@@ -179,7 +179,7 @@ int CliSession::AutoProgramOnce() {
         ReadAutoProgProfile(m_profile), m_request.fuses, m_request.locks, m_request.lockMode);
     if (!change.error.isEmpty()) {
         m_output.Box(change.error);
-        return Finish(QStringLiteral("auto-program"), false, {}, {});
+        return Finish(false, std::nullopt);
     }
     const AutoProgProfile& profile = change.profile;
     if (!profile.m_progFuses && !profile.m_progLocks && m_request.programFile.isEmpty() &&
@@ -187,15 +187,14 @@ int CliSession::AutoProgramOnce() {
         m_output.Box(
             QStringLiteral("Автопрограммированию нечего делать: профиль не включает "
                            "ни fuse-, ни lock-биты, а файлы не заданы."));
-        return Finish(QStringLiteral("auto-program"), false, {}, {});
+        return Finish(false, std::nullopt);
     }
     OverriddenProfile overridden(m_profile, profile);
     DeviceSession session(SessionUser{m_output, m_boxes, m_files, m_waitCursor, nullptr},
                           m_programmer, m_clock, m_sleep, overridden);
     const NamedFiles fields(m_request.programFile, m_request.settingsFile);
     const bool ok = Guarded([&] { return session.AutoProgram(fields); });
-    return Finish(QStringLiteral("auto-program"), ok, m_request.programFile,
-                  m_request.settingsFile);
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::AutoProgram() { return AutoProgramOnce(); }
@@ -209,7 +208,7 @@ int CliSession::FusesRead() {
         for (const QString& line : FuseReadLines(*read)) m_output.AppendMessage(line);
         return true;
     });
-    return Finish(QStringLiteral("fuse-read"), ok, {}, {});
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::FusesWrite() {
@@ -218,7 +217,7 @@ int CliSession::FusesWrite() {
     const FuseChange check = ApplyFuseAssignments(FuseSet{}, m_request.assignments);
     if (!check.error.isEmpty()) {
         m_output.Box(check.error);
-        return Finish(QStringLiteral("fuse-write"), false, {}, {});
+        return Finish(false, std::nullopt);
     }
     DeviceSession session(SessionUser{m_output, m_boxes, m_files, m_waitCursor, nullptr},
                           m_programmer, m_clock, m_sleep, m_profile);
@@ -230,14 +229,14 @@ int CliSession::FusesWrite() {
         m_output.AppendMessage(QStringLiteral("Fuse-биты записаны: ") + ComposeFuseOptions(wanted));
         return true;
     });
-    return Finish(QStringLiteral("fuse-write"), ok, {}, {});
+    return Finish(ok, session.LastJournalRow());
 }
 
 int CliSession::Erase() {
     DeviceSession session(SessionUser{m_output, m_boxes, m_files, m_waitCursor, nullptr},
                           m_programmer, m_clock, m_sleep, m_profile);
     const bool ok = Guarded([&] { return session.EraseChip(); });
-    return Finish(QStringLiteral("chip-erase"), ok, {}, {});
+    return Finish(ok, session.LastJournalRow());
 }
 
 bool CliSession::ControllerAnswers() {

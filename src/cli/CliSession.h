@@ -2,9 +2,11 @@
 
 #include <QEventLoop>
 #include <functional>
+#include <optional>
 
 #include "cli/CliArguments.h"
 #include "cli/CliUser.h"
+#include "journal/JournalRow.h"
 #include "platform/CoreServices.h"
 #include "platform/TerminationSignals.h"
 #include "programmer/DeviceProgrammer.h"
@@ -51,10 +53,10 @@ public:
     CliOutput& Output() { return m_output; }
 
 private:
-    int Finish(const QString& operation, bool ok, const QString& programFile,
-               const QString& settingsFile);
-    // Runs `operation`, noting when it started; a command that cannot go on is a failure its
-    // box has told.
+    // Prints the last JSON object: the journal row the operation left, if it got to one, and
+    // the exit status, which it gives.
+    int Finish(bool ok, const std::optional<JournalRow>& row);
+    // Runs `operation`; a command that cannot go on is a failure its box has told.
     bool Guarded(const std::function<bool()>& operation);
     int Describe();
     int Update();
@@ -80,7 +82,6 @@ private:
     TerminationSignals m_signals;
     bool m_interrupted = false;
     QEventLoop* m_waiting = nullptr;
-    QDateTime m_started;
     QByteArray m_input;  // read from standard input, not yet taken as a line
     bool m_inputEnded = false;
 };

@@ -34,7 +34,6 @@ void CliOutput::Object(const JsonFields& fields) {
 }
 
 void CliOutput::AppendMessage(const QString& text) {
-    m_messages << text;
     if (!m_json) return Print(stdout, text);
     JsonFields object = Timed();
     object.emplace_back(QStringLiteral("line"), text);
@@ -42,7 +41,6 @@ void CliOutput::AppendMessage(const QString& text) {
 }
 
 void CliOutput::Box(const QString& text) {
-    m_messages << text;
     if (!m_json) return Print(stderr, text);
     JsonFields object = Timed();
     object.emplace_back(QStringLiteral("box"), text);
@@ -51,7 +49,6 @@ void CliOutput::Box(const QString& text) {
 
 void CliOutput::Question(const QString& text, bool answer) {
     const QString said = answer ? QStringLiteral("Да") : QStringLiteral("Нет");
-    m_messages << text + QLatin1Char(' ') + said;
     if (!m_json) return Print(stderr, text + QStringLiteral(" — ответ: ") + said);
     JsonFields object = Timed();
     object.emplace_back(QStringLiteral("question"), text);
@@ -65,8 +62,6 @@ void CliOutput::Note(const QString& text, const JsonFields& fields) {
     object.insert(object.end(), fields.begin(), fields.end());
     Object(object);
 }
-
-QStringList CliOutput::TakeMessages() { return std::exchange(m_messages, {}); }
 
 void CliBoxes::Show(QWidget*, const QString&, const QString& text) {
     ++m_shown;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QJsonValue>
-#include <QStringList>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -28,16 +28,12 @@ public:
     // Only with --json: an object as it stands.
     void Object(const JsonFields& fields);
 
-    // What the operation has told since the last take: its lines and its boxes' texts.
-    QStringList TakeMessages();
-
 private:
     void Print(FILE* stream, const QString& text);
     JsonFields Timed() const;
 
     const ClockService& m_clock;
     bool m_json;
-    QStringList m_messages;
 };
 
 // Questions become flags: a question is answered "Да" only where the command line said so.

@@ -12,6 +12,7 @@
 #include "SamplePrograms.h"
 #include "SimulatedController.h"
 #include "hexfile/IntelHexWriter.h"
+#include "journal/JournalFile.h"
 #include "programmer/ExitCodeLines.h"
 
 namespace {
@@ -70,6 +71,14 @@ protected:
 
     QString Status() const { return controller.Status(); }
 
+    std::vector<JournalRow> Journal() const { return ReadJournal(workDir + "/journal.csv").rows; }
+    // The operations of the journal's rows, oldest first.
+    QStringList JournalOperations() const {
+        QStringList operations;
+        for (const JournalRow& row : Journal()) operations << row.operation;
+        return operations;
+    }
+
     ScratchDir scratch;
     const QString workDir = EnterWorkDir(scratch);
     const QString configDir = scratch.File("config");
@@ -82,6 +91,7 @@ TEST_F(CliTest, UpdatesReadsAndRefusesToReplaceABackupUnasked) {
     const CliRun describe = Cli({"describe", programPath});
     EXPECT_EQ(describe.exit, 0);
     EXPECT_TRUE(describe.out.contains("Объект: паровой котел"));
+    EXPECT_TRUE(JournalOperations().isEmpty());  // no device operation
 
     const CliRun update = Cli({"update", programPath, "--backup", backupPath});
     EXPECT_EQ(update.exit, 0) << update.err.toStdString();
@@ -106,9 +116,11 @@ TEST_F(CliTest, UpdatesReadsAndRefusesToReplaceABackupUnasked) {
     EXPECT_EQ(program.exit, 0);
     EXPECT_TRUE(program.out.contains("Программа: " + workDir + "/программа.hex"));
     EXPECT_TRUE(program.out.contains("Объект: паровой котел"));
+    // The update that stopped at its backup file ran nothing and left no row.
+    EXPECT_EQ(JournalOperations(), QStringList({"update", "read-settings", "read-program"}));
 }
 
-TEST_F(CliTest, JsonGivesEveryLineAndARowThatEndsIt) {
+TEST_F(CliTest, JsonGivesEveryLineAndEndsWithTheJournalsRow) {
     const CliRun update = Cli({"--json", "update", programPath, "--backup", backupPath});
     ASSERT_EQ(update.exit, 0);
     ASSERT_EQ(update.out.size(), 6);
@@ -117,19 +129,41 @@ TEST_F(CliTest, JsonGivesEveryLineAndARowThatEndsIt) {
         EXPECT_EQ(line.keys(), QStringList({"line", "time"}));
         EXPECT_TRUE(line["time"].toString().endsWith('Z'));
     }
-    const QJsonObject last = QJsonDocument::fromJson(update.out.last().toUtf8()).object();
-    EXPECT_EQ(last["result"].toString(), "ok");
+    // The last object is the row the journal got, field for field, and the exit status.
+    const auto lastObject = [](const CliRun& run) {
+        return QJsonDocument::fromJson(run.out.last().toUtf8()).object();
+    };
+    const auto expectJournalsLastRow = [&](const QJsonObject& last) {
+        const std::vector<JournalRow> journal = Journal();
+        ASSERT_FALSE(journal.empty());
+        EXPECT_EQ(last.keys().size(), JournalColumns().size() + 1);
+        const QStringList fields = journal.back().Fields();
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            EXPECT_EQ(last[JournalColumns()[i]].toString(), fields[i]) << i;
+    };
+    const QJsonObject last = lastObject(update);
+    expectJournalsLastRow(last);
     EXPECT_EQ(last["exit"].toInt(), 0);
+    EXPECT_EQ(last["result"].toString(), "ok");
     EXPECT_EQ(last["operation"].toString(), "update");
-    EXPECT_EQ(last["program_file"].toString(), programPath);
     EXPECT_EQ(
         last["program_sha256"].toString(),
         QCryptographicHash::hash(ReadWholeFile(programPath), QCryptographicHash::Sha256).toHex());
-    EXPECT_EQ(
-        last["settings_sha256"].toString(),
-        QCryptographicHash::hash(ReadWholeFile(backupPath), QCryptographicHash::Sha256).toHex());
     EXPECT_EQ(last["program_version"].toString(), "01.05");
     EXPECT_TRUE(last["messages"].toString().endsWith(kUpdateDone));
+
+    controller.Avrsim({"fault", "connect"});
+    const CliRun failed = Cli({"--json", "fuses", "read"});
+    EXPECT_EQ(failed.exit, 1);
+    expectJournalsLastRow(lastObject(failed));
+    EXPECT_EQ(lastObject(failed)["result"].toString(), "failed");
+    EXPECT_EQ(lastObject(failed)["exit"].toInt(), 1);
+
+    // Refused before any operation: no row, the result alone.
+    const CliRun refused = Cli({"--json", "fuses", "write", "eesv=7", "--yes"});
+    EXPECT_EQ(refused.exit, 2);
+    EXPECT_EQ(lastObject(refused), QJsonObject({{"result", "failed"}, {"exit", 2}}));
+    EXPECT_EQ(JournalOperations(), QStringList({"update", "fuse-read"}));
 }
 
 TEST_F(CliTest, EachFaultOfTheControllerEndsInItsLineAndStatusOne) {
@@ -169,6 +203,11 @@ TEST_F(CliTest, FusesAreReadWrittenOnlyWithYesAndTheChipErased) {
     EXPECT_EQ(erase.exit, 0);
     ASSERT_EQ(erase.out.size(), 2);
     EXPECT_TRUE(erase.out[1].endsWith("Микросхема успешно стёрта."));
+    // The write reads what the controller holds first, and checks it after, in its own row.
+    EXPECT_EQ(JournalOperations(),
+              QStringList({"fuse-read", "fuse-read", "fuse-write", "chip-erase"}));
+    EXPECT_EQ(Journal()[2].result, "ok");
+    EXPECT_TRUE(Journal()[2].messages.contains("проверены"));
 }
 
 TEST_F(CliTest, ProductionLineProgramsOneControllerPerEnterUntilTheInputEnds) {
@@ -179,6 +218,7 @@ TEST_F(CliTest, ProductionLineProgramsOneControllerPerEnterUntilTheInputEnds) {
     EXPECT_TRUE(line.out.contains("Запрограммировано приборов: 3, с ошибкой: 0"));
     // The stored profile's bits, all unprogrammed, with the override's EESAVE.
     EXPECT_TRUE(Status().contains("hfuse 0xD7")) << Status().toStdString();
+    EXPECT_EQ(JournalOperations(), QStringList(3, "auto-program"));
 
     controller.Avrsim({"fault", "exit", "40", "--skip", "1"});
     const CliRun failing = Cli({"auto-program", "--program", programPath, "--repeat"}, "\n");

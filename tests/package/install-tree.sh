@@ -14,7 +14,7 @@ expected=$(sort <<'EOF_TABLE'
 l 777 bin/qor-cli
 755 lib/qor/use-avrdude
 755 lib/qor/bridge/avreal32.exe
-755 lib/qor/bridge/avreal.exe
+l 777 lib/qor/bridge/avreal.exe
 755 lib/qor/qor
 755 lib/qor/qor-check-programmer
 755 lib/qor/qor-cli
@@ -22,7 +22,7 @@ l 777 bin/qor-cli
 755 lib/qor/qor-message
 755 lib/qor/qor-workdir
 755 lib/qor/simulator/avreal32.exe
-755 lib/qor/simulator/avreal.exe
+l 777 lib/qor/simulator/avreal.exe
 755 lib/qor/simulator/avrsim
 644 share/qor/qor.chm
 644 share/qor/samples/bez-opisaniya.hex
@@ -57,15 +57,21 @@ fi
 
 # The command line on the PATH is the program beside qor, and starts with no display.
 [ "$(readlink "$tree/bin/qor-cli")" = ../lib/qor/qor-cli ]
+# The 9x family's name for the programmer is a link to the same program.
+for kind in simulator bridge; do
+  [ "$(readlink "$tree/lib/qor/$kind/avreal.exe")" = avreal32.exe ]
+done
 env -u DISPLAY -u WAYLAND_DISPLAY "$tree/bin/qor-cli" --help | grep -q '^Использование: qor-cli'
 
 desktop-file-validate "$tree/share/applications/qor.desktop"
 grep -qx 'Exec=qor' "$tree/share/applications/qor.desktop"
 grep -qx 'Icon=qor' "$tree/share/applications/qor.desktop"
-# No web home of our own, so the component id cannot be a reversed domain name; anything
-# else the validator says fails.
-report=$(appstreamcli validate --no-net "$tree/share/metainfo/qor.metainfo.xml" 2>&1 || true)
-if grep -E '^[EW]:' <<<"$report" | grep -v 'cid-desktopapp-is-not-rdns' | grep -q .; then
+# No web home of our own, so the component id cannot be a reversed domain name (and the
+# screenshot's address, not checked offline, leads nowhere yet); anything else the validator
+# says, pedantic notes too, fails.
+report=$(appstreamcli validate --pedantic --no-net "$tree/share/metainfo/qor.metainfo.xml" 2>&1 ||
+  true)
+if grep -E '^[EWIP]:' <<<"$report" | grep -v 'cid-desktopapp-is-not-rdns' | grep -q .; then
   echo "$report"; exit 1
 fi
 
