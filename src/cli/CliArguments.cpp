@@ -23,13 +23,13 @@ enum class Option {
     WaitForController,
 };
 
-struct OptionSpec {
+struct OptionRule {
     Option option;
     const char* name;
     bool takesValue;
 };
 
-constexpr std::array<OptionSpec, 14> kOptions{{
+constexpr std::array<OptionRule, 14> kOptions{{
     {Option::Workdir, "--workdir", true},
     {Option::Json, "--json", false},
     {Option::Verbose, "--verbose", false},
@@ -47,14 +47,14 @@ constexpr std::array<OptionSpec, 14> kOptions{{
 }};
 
 // Every command takes the common options; these are its own.
-struct CommandSpec {
+struct CommandRule {
     const char* words;  // "fuses read": two words
     CliCommand command;
     int operands;  // -1: one or more
     std::initializer_list<Option> options;
 };
 
-const CommandSpec kCommands[] = {
+const CommandRule kCommands[] = {
     {"describe", CliCommand::Describe, 1, {}},
     {"update",
      CliCommand::Update,
@@ -76,15 +76,15 @@ bool IsCommon(Option option) {
     return option == Option::Workdir || option == Option::Json || option == Option::Verbose;
 }
 
-const OptionSpec* FindOption(const QString& name) {
-    for (const OptionSpec& spec : kOptions)
-        if (name == QLatin1String(spec.name)) return &spec;
+const OptionRule* FindOption(const QString& name) {
+    for (const OptionRule& rule : kOptions)
+        if (name == QLatin1String(rule.name)) return &rule;
     return nullptr;
 }
 
-const char* FindSpecName(Option option) {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.option == option) return spec.name;
+const char* OptionName(Option option) {
+    for (const OptionRule& rule : kOptions)
+        if (rule.option == option) return rule.name;
     return "";
 }
 
@@ -112,26 +112,26 @@ CliParse ParseCliArguments(const QStringList& arguments) {
             argument.truncate(equals);
             valueGlued = true;
         }
-        const OptionSpec* spec = FindOption(argument);
-        if (!spec) return Refused(QStringLiteral("неизвестный параметр %1").arg(argument));
-        if (spec->takesValue && !valueGlued) {
+        const OptionRule* rule = FindOption(argument);
+        if (!rule) return Refused(QStringLiteral("неизвестный параметр %1").arg(argument));
+        if (rule->takesValue && !valueGlued) {
             if (++i >= arguments.size())
                 return Refused(QStringLiteral("после %1 нужно значение").arg(argument));
             value = arguments[i];
-        } else if (!spec->takesValue && valueGlued) {
+        } else if (!rule->takesValue && valueGlued) {
             return Refused(QStringLiteral("параметр %1 не принимает значения").arg(argument));
         }
-        given.emplace_back(spec->option, value);
+        given.emplace_back(rule->option, value);
     }
     if (words.isEmpty()) return Refused(QStringLiteral("не указана команда"));
 
-    const CommandSpec* command = nullptr;
+    const CommandRule* command = nullptr;
     qsizetype used = 0;
-    for (const CommandSpec& spec : kCommands) {
-        const QStringList specWords = QString::fromLatin1(spec.words).split(QLatin1Char(' '));
-        if (words.mid(0, specWords.size()) == specWords) {
-            command = &spec;
-            used = specWords.size();
+    for (const CommandRule& rule : kCommands) {
+        const QStringList commandWords = QString::fromLatin1(rule.words).split(QLatin1Char(' '));
+        if (words.mid(0, commandWords.size()) == commandWords) {
+            command = &rule;
+            used = commandWords.size();
             break;
         }
     }
@@ -148,7 +148,7 @@ CliParse ParseCliArguments(const QStringList& arguments) {
         if (!IsCommon(option) && std::find(own.begin(), own.end(), option) == own.end())
             return Refused(
                 QStringLiteral("команда %1 не принимает параметр %2")
-                    .arg(QLatin1String(command->words), QLatin1String(FindSpecName(option))));
+                    .arg(QLatin1String(command->words), QLatin1String(OptionName(option))));
         switch (option) {
             case Option::Workdir:
                 request.workDir = Absolute(value);
